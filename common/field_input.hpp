@@ -1,0 +1,36 @@
+// Fixed-column number fields: numbers taken from given columns of a line,
+// field after field.  Blanks anywhere in a field are ignored, a comma ends a
+// field early, and columns beyond the end of the line are blanks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "file_error.hpp"
+
+namespace rotor {
+
+class FieldReader {
+ public:
+  // `where` names the unit and file (or the text variable) in a failure.
+  FieldReader(std::string_view line, FileWhere where);
+
+  // nX: passes over n columns.
+  FieldReader& skip(std::size_t columns);
+  // Iw: an optionally signed whole number.
+  std::int32_t integer(std::size_t width);
+  // Fw.d and Gw.d: a real; without a point the last d digits are decimals.
+  float real(std::size_t width, int decimals);
+
+ private:
+  // The next field, without its blanks, into `digits`; returns its length.
+  std::size_t take_field(std::size_t width, char (&digits)[64]);
+  [[noreturn]] void conversion_error() const;
+
+  std::string_view line_;
+  std::size_t position_ = 0;
+  FileWhere where_;
+};
+
+}  // namespace rotor

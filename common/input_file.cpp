@@ -1,0 +1,109 @@
+#include "input_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rotor {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 18;
+
+bool refused_read_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+std::string with_reason(std::string_view words, int error) {
+  return std::string(words) + " (" + std::strerror(error) + ")";
+}
+
+}  // namespace
+
+InputFile::InputFile(int unit, std::string_view name, Open how)
+    : unit_(unit), name_(resolve_file_name(unit, name)) {
+  if (how == Open::kExisting) {
+    fd_ = ::open(name_.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT) fail(kStatusFileNotFound, kWordsFileNotFound);
+  } else {
+    fd_ = ::open(name_.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0 && refused_read_write(errno)) fd_ = ::open(name_.path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd_ < 0) fail(kStatusCannotOpen, with_reason("cannot open file", errno));
+  capacity_ = kBlockSize;
+  block_ = std::make_unique<char[]>(capacity_);
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void InputFile::fail(int status, std::string_view words) const {
+  throw FileError(status, words, where());
+}
+
+// Moves the unread bytes to the front of the block and reads more after
+// them; false when the file has nothing more.
+bool InputFile::fill() {
+  if (at_eof_) return false;
+  if (next_ > 0) {
+    std::memmove(block_.get(), block_.get() + next_, end_ - next_);
+    end_ -= next_;
+    last_ = last_ >= next_ ? last_ - next_ : 0;
+    next_ = 0;
+  }
+  if (end_ == capacity_) {
+    auto bigger = std::make_unique<char[]>(capacity_ * 2);
+    std::memcpy(bigger.get(), block_.get(), end_);
+    block_ = std::move(bigger);
+    capacity_ *= 2;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, block_.get() + end_, capacity_ - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      at_eof_ = true;
+      return false;
+    }
+    if (errno != EINTR) fail(kStatusCannotRead, with_reason("cannot read file", errno));
+  }
+}
+
+std::optional<std::string_view> InputFile::next_line() {
+  std::size_t searched = next_;
+  const char* feed = nullptr;
+  for (;;) {
+    feed = static_cast<const char*>(std::memchr(block_.get() + searched, '\n', end_ - searched));
+    if (feed != nullptr) break;
+    const std::size_t scanned = end_ - next_;
+    if (!fill()) break;
+    searched = next_ + scanned;
+  }
+  if (feed == nullptr && next_ == end_) return std::nullopt;
+  const char* start = block_.get() + next_;
+  const char* stop = feed != nullptr ? feed : block_.get() + end_;
+  last_ = next_;
+  next_ = static_cast<std::size_t>(stop - block_.get()) + (feed != nullptr ? 1 : 0);
+  std::size_t length = static_cast<std::size_t>(stop - start);
+  if (feed != nullptr && length > 0 && start[length - 1] == '\r') --length;
+  return std::string_view(start, length);
+}
+
+std::string_view InputFile::read_line() {
+  const auto line = next_line();
+  if (!line) fail(kStatusEndOfFile, kWordsEndOfFile);
+  return *line;
+}
+
+void InputFile::step_back() { next_ = last_; }
+
+void InputFile::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) < 0) fail(kStatusCannotRead, with_reason("cannot rewind file", errno));
+  end_ = next_ = last_ = 0;
+  at_eof_ = false;
+}
+
+}  // namespace rotor

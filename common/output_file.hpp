@@ -1,0 +1,46 @@
+// A file written line by line through a unit.  Lines are collected in a
+// buffer and written out in large pieces; closing, or the end of the
+// object's life, puts every line written on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "file_error.hpp"
+#include "file_names.hpp"
+
+namespace rotor {
+
+class OutputFile {
+ public:
+  enum class Open {
+    kCreateOrReplace,  // the file holds exactly the lines written
+    kAppend,           // lines go after the file's last line; a missing file is created
+    kOrCreate,         // as kCreateOrReplace, falling back to read-only when read-write is refused
+  };
+
+  OutputFile(int unit, std::string_view name, Open how);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Writes `line` and a line feed.
+  void write_line(std::string_view line);
+  // Writes text that already holds its line feeds.
+  void write_text(std::string_view text);
+  // Puts everything on disk and frees the unit; failures are reported.
+  void close();
+
+  int unit() const { return unit_; }
+  const std::string& full_path() const { return name_.full_path; }
+
+ private:
+  void flush();
+
+  int unit_;
+  FileName name_;
+  int fd_ = -1;
+  std::string pending_;
+};
+
+}  // namespace rotor

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "file_names.hpp"
+#include "input_file.hpp"
+#include "list_input.hpp"
+#include "output_file.hpp"
+#include "program_runner.hpp"
+#include "text.hpp"
+
+namespace rotor {
+namespace {
+
+using testing_support::TempDir;
+
+TEST(Text, LenstrCountsOnlyBlanksAsBlank) {
+  EXPECT_EQ(lenstr("ab  "), 2);
+  EXPECT_EQ(lenstr("  ab"), 4);
+  EXPECT_EQ(lenstr("    "), 0);
+  EXPECT_EQ(lenstr(""), 0);
+  EXPECT_EQ(lenstr("ab\t "), 3);
+  EXPECT_EQ(fit("hover", 8), "hover   ");
+  EXPECT_EQ(fit("hovering", 5), "hover");
+  EXPECT_EQ(trimmed(cut(std::string(150, 'x'), 120)).size(), 120u);
+}
+
+TEST(InputFile, LineEndsAndLastLineWithoutFeed) {
+  TempDir dir;
+  dir.write("in", "one\r\ntwo\r\r\n\n   \nlast");
+  InputFile file(99, dir.file("in"), InputFile::Open::kExisting);
+  EXPECT_EQ(file.read_line(), "one");
+  EXPECT_EQ(file.read_line(), "two\r");
+  EXPECT_EQ(file.read_line(), "");
+  EXPECT_EQ(trimmed(file.read_line()), "");
+  EXPECT_EQ(file.read_line(), "last");
+  EXPECT_FALSE(file.next_line());
+}
+
+TEST(InputFile, StepBackAndRewind) {
+  TempDir dir;
+  dir.write("in", "1\n2 3\n4\n");
+  InputFile file(99, dir.file("in"), InputFile::Open::kExisting);
+  EXPECT_EQ(file.read_line(), "1");
+  file.step_back();
+  EXPECT_EQ(file.read_line(), "1");
+  float a = 0, b = 0, c = 0;
+  read_list(file, {a, b, c});  // over lines 2 and 3
+  file.step_back();
+  EXPECT_EQ(file.read_line(), "4");
+  file.rewind();
+  EXPECT_EQ(file.read_line(), "1");
+}
+
+TEST(InputFile, LinesLongerThanABlock) {
+  TempDir dir;
+  const std::string long_line(3 << 20, 'x');
+  dir.write("in", "a\n" + long_line + "\nb");
+  InputFile file(99, dir.file("in"), InputFile::Open::kExisting);
+  EXPECT_EQ(file.read_line(), "a");
+  EXPECT_EQ(file.read_line(), long_line);
+  file.step_back();
+  EXPECT_EQ(file.read_line().size(), long_line.size());
+  EXPECT_EQ(file.read_line(), "b");
+}
+
+TEST(InputFile, FailuresNameTheUnitAndTheFullPath) {
+  TempDir dir;
+  dir.write("fort.99", "only\n");
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  InputFile file(99, "  fort.99 ", InputFile::Open::kExisting);
+  file.read_line();
+  try {
+    file.read_line();
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.status(), 24);
+    EXPECT_EQ(error.report(), "end-of-file during read, unit 99, file " + dir.path() + "/fort.99");
+  }
+  try {
+    InputFile missing(98, "nothing", InputFile::Open::kExisting);
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.status(), 29);
+    EXPECT_EQ(error.report(), "file not found, unit 98, file " + dir.path() + "/nothing");
+  }
+}
+
+TEST(InputFile, OpenOrCreateMakesAnEmptyFile) {
+  TempDir dir;
+  {
+    InputFile file(99, dir.file("made"), InputFile::Open::kOrCreate);
+    EXPECT_FALSE(file.next_line());
+  }
+  EXPECT_TRUE(dir.exists("made"));
+  EXPECT_EQ(dir.read("made"), "");
+}
+
+TEST(OutputFile, ReplaceAndAppend) {
+  TempDir dir;
+  dir.write("out", "a much longer earlier content\nof two lines\n");
+  {
+    OutputFile file(98, dir.file("out"), OutputFile::Open::kCreateOrReplace);
+    file.write_line("new");
+    file.close();
+  }
+  EXPECT_EQ(dir.read("out"), "new\n");
+  {
+    OutputFile file(98, dir.file("out"), OutputFile::Open::kAppend);
+    file.write_line("more");
+  }
+  EXPECT_EQ(dir.read("out"), "new\nmore\n");
+  {
+    OutputFile file(98, dir.file("fresh"), OutputFile::Open::kAppend);
+    file.write_line("first");
+  }
+  EXPECT_EQ(dir.read("fresh"), "first\n");
+}
+
+TEST(FileNames, DefaultUnitFilesAndHome) {
+  ::unsetenv("FORT97");
+  EXPECT_EQ(default_unit_name(97), "fort.97");
+  ::setenv("FORT97", " run7.out ", 1);
+  EXPECT_EQ(default_unit_name(97), " run7.out ");
+  EXPECT_EQ(resolve_file_name(97, default_unit_name(97)).path, "run7.out");
+  ::unsetenv("FORT97");
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(resolve_file_name(97, "~/a/b").path, "/home/someone/a/b");
+  ::unsetenv("HOME");
+  EXPECT_EQ(resolve_file_name(97, "~/a/b").path, "/a/b");
+  EXPECT_EQ(resolve_file_name(97, "/abs/x").full_path, "/abs/x");
+}
+
+}  // namespace
+}  // namespace rotor
