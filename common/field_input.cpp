@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "input_file.hpp"
 #include "number_text.hpp"
 
 namespace rotor {
 
 FieldReader::FieldReader(std::string_view line, FileWhere where) : line_(line), where_(std::move(where)) {}
+
+FieldReader::FieldReader(std::string_view line, const InputFile& file) : line_(line), file_(&file) {}
 
 FieldReader& FieldReader::skip(std::size_t columns) {
   position_ += columns;
@@ -32,7 +35,10 @@ std::size_t FieldReader::take_field(std::size_t width, char (&digits)[64]) {
   return length;
 }
 
-void FieldReader::conversion_error() const { throw FileError(kStatusConversion, kWordsConversion, where_); }
+void FieldReader::conversion_error() const {
+  if (file_ != nullptr) file_->fail(kStatusConversion, kWordsConversion);
+  throw FileError(kStatusConversion, kWordsConversion, where_);
+}
 
 std::int32_t FieldReader::integer(std::size_t width) {
   char digits[64];

@@ -11,10 +11,15 @@
 
 namespace rotor {
 
+class InputFile;
+
 class FieldReader {
  public:
   // `where` names the unit and file (or the text variable) in a failure.
   FieldReader(std::string_view line, FileWhere where);
+  // A line of `file`, which a failure names; nothing is copied for it, so
+  // reading the lines of a long file costs no allocation.
+  FieldReader(std::string_view line, const InputFile& file);
 
   // nX: passes over n columns.
   FieldReader& skip(std::size_t columns);
@@ -31,6 +36,7 @@ class FieldReader {
   std::string_view line_;
   std::size_t position_ = 0;
   FileWhere where_;
+  const InputFile* file_ = nullptr;
 };
 
 }  // namespace rotor

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "console.hpp"
@@ -34,7 +35,12 @@ std::string ask_for_name(int unit) {
 
 std::string working_directory() {
   std::string dir(256, '\0');
-  while (getcwd(dir.data(), dir.size()) == nullptr) dir.resize(dir.size() * 2);
+  while (getcwd(dir.data(), dir.size()) == nullptr) {
+    // Only a buffer too small is worth another try; a working directory
+    // that is gone leaves the name relative.
+    if (errno != ERANGE) return ".";
+    dir.resize(dir.size() * 2);
+  }
   dir.resize(dir.find('\0'));
   return dir;
 }

@@ -13,7 +13,7 @@ namespace {
 // A load value line: one load in columns 27-40, layout (26X,F14.0).
 float read_load(InputFile& file) {
   const std::string_view line = file.read_line();
-  return FieldReader(line, file.where()).skip(26).real(14, 0);
+  return FieldReader(line, file).skip(26).real(14, 0);
 }
 
 Loads read_loads(InputFile& file) {
@@ -34,7 +34,7 @@ void LoadBlockReader::read(InputFile& file, LoadBlockStore& store) {
   std::string_view line = file.read_line();
   while (has_text_at(line, 1, " Rotor")) {
     // Rotor line, layout (A6,I3).
-    irotor_ = FieldReader(line, file.where()).skip(6).integer(3);
+    irotor_ = FieldReader(line, file).skip(6).integer(3);
     if (irotor_ > kMaxRotorNumber) refuse_component_number();
     store.store_component(irotor_, read_loads(file));
     line = file.read_line();

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 namespace fuzz_support {
 
@@ -17,12 +16,24 @@ void silence_output() {
   }
 }
 
-const std::string& input_as_file(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/rotorderiv-fuzz-" + std::to_string(::getpid());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+void enter_work_directory() {
+  std::string pattern = "/tmp/rotorderiv-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
+}
+
+void write_file(const std::string& name, std::string_view content) {
+  std::FILE* file = std::fopen(name.c_str(), "wb");
   if (file == nullptr) std::abort();
-  if (size > 0) std::fwrite(data, 1, size, file);
+  if (!content.empty()) std::fwrite(content.data(), 1, content.size(), file);
   std::fclose(file);
+}
+
+void remove_file(const std::string& name) { ::unlink(name.c_str()); }
+
+const std::string& input_as_file(const std::uint8_t* data, std::size_t size) {
+  // Ends in ".inp" so that the generators take the name as it stands.
+  static const std::string path = "/tmp/rdfuzz-" + std::to_string(::getpid()) + ".inp";
+  write_file(path, std::string_view(reinterpret_cast<const char*>(data), size));
   return path;
 }
 

@@ -66,10 +66,25 @@ TEST(InputFile, LinesLongerThanABlock) {
   EXPECT_EQ(file.read_line(), "b");
 }
 
+// Works in a directory of its own and goes back where it was.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : previous_(::get_current_dir_name()) {
+    EXPECT_EQ(::chdir(dir.c_str()), 0);
+  }
+  ~InDirectory() {
+    EXPECT_EQ(::chdir(previous_), 0);
+    std::free(previous_);
+  }
+
+ private:
+  char* previous_;
+};
+
 TEST(InputFile, FailuresNameTheUnitAndTheFullPath) {
   TempDir dir;
   dir.write("fort.99", "only\n");
-  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const InDirectory inside(dir.path());
   InputFile file(99, "  fort.99 ", InputFile::Open::kExisting);
   file.read_line();
   try {
