@@ -3,10 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace fuzz_support {
+
+namespace {
+constexpr rlim_t kMaxFileSize = 32 << 20;
+}  // namespace
 
 void silence_output() {
   const int null = ::open("/dev/null", O_WRONLY);
@@ -19,6 +26,11 @@ void silence_output() {
 void enter_work_directory() {
   std::string pattern = "/tmp/rotorderiv-fuzz-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
+  // A fuzzed RC file may ask for billions of simulation rows; past this size
+  // a write fails like on a full disk, which the programs report cleanly.
+  const rlimit file_size{kMaxFileSize, kMaxFileSize};
+  ::setrlimit(RLIMIT_FSIZE, &file_size);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void write_file(const std::string& name, std::string_view content) {
