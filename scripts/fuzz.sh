@@ -18,15 +18,15 @@ cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
   -DROTORDERIV_FUZZ=ON -DROTORDERIV_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/fuzz -j "$(nproc)"
 
-findings=build/fuzz-findings
+findings=$top/build/fuzz-findings
 mkdir -p "$findings"
 for target in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
   work="$findings/$name"
   mkdir -p "$work/corpus"
   seeds=()
-  [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
-  [ -d "fuzz/regressions/$name" ] && seeds+=("fuzz/regressions/$name")
+  [ -d "$top/fuzz/corpus/$name" ] && seeds+=("$top/fuzz/corpus/$name")
+  [ -d "$top/fuzz/regressions/$name" ] && seeds+=("$top/fuzz/regressions/$name")
   echo "== $name: ${seconds}s"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
     -artifact_prefix="$work/" "$work/corpus" "${seeds[@]}" 2>"$work/log" || {
