@@ -4,7 +4,7 @@ set -euo pipefail
 
 needed=()
 have_package() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for package in g++ cmake make libgtest-dev; do
+for package in g++ cmake make libgtest-dev time; do
   have_package "$package" || needed+=("$package")
 done
 if [ "${#needed[@]}" -gt 0 ]; then

@@ -9,6 +9,14 @@
 
 namespace {
 
+// Two values with `blanks` blanks between them.
+std::string spaced(const std::string& first, std::size_t blanks, const std::string& last) {
+  std::string line = first;
+  line.append(blanks, ' ');
+  line += last;
+  return line;
+}
+
 using testing_support::lines;
 using testing_support::Outcome;
 using testing_support::TempDir;
@@ -279,10 +287,10 @@ TEST(PertgenFirstPass, UnitsFlagAndWindSetTheVelocityDefault) {
       {"2,,1", "0 0 0", "0 0 0", "   -1.0000    0.0000    0.0000", "    1.0000    0.0000    0.0000"},
       {"2\t1", "0 0 0", "0 0 0", "   -1.0000    0.0000    0.0000", "    1.0000    0.0000    0.0000"},
       // Counted over 120 columns only ...
-      {"2" + std::string(130, ' ') + "1", "0 0 0", "0 0 0", "   -1.0000    0.0000    0.0000",
+      {spaced("2", 130, "1"), "0 0 0", "0 0 0", "   -1.0000    0.0000    0.0000",
        "    1.0000    0.0000    0.0000"},
       // ... but read again whole: the second value is 15.
-      {"2" + std::string(118, ' ') + "15", "0 0 0", "0 0 0", "   -1.0000    0.0000    0.0000",
+      {spaced("2", 118, "15"), "0 0 0", "0 0 0", "   -1.0000    0.0000    0.0000",
        "    1.0000    0.0000    0.0000"},
       // |WIND| = 50
       {"2 1", "30 40 0", "0 0 0", "   -4.3650    0.0000    0.0000", "    4.3650    0.0000    0.0000"},
