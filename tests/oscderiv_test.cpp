@@ -16,6 +16,7 @@
 namespace {
 
 using testing_support::lines;
+using testing_support::split_lines;
 using testing_support::Outcome;
 using testing_support::run;
 using testing_support::TempDir;
@@ -88,18 +89,6 @@ Outcome run_oscderiv(const TempDir& dir, const std::string& analysis_output) {
   return run({OSCDERIV_PATH, {}, dir.path(), {{"FORT99", std::nullopt}, {"FORT98", std::nullopt}}, ""});
 }
 
-// The lines of a text, without their line feeds.
-std::vector<std::string> split(const std::string& text) {
-  std::vector<std::string> result;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    result.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return result;
-}
-
 const std::string kHeader =
     "      Time         U          V          W         Alpha      Beta       Wdot       Vdot     Alphadot    "
     "Betadot   X-force    Y-force    Z-force   X-moment   Y-moment   Z-moment";
@@ -150,7 +139,7 @@ TEST(OscderivScan, HistoryRowInItsColumns) {
   out.updating(0.05).updating(0.1);
   const Outcome outcome = run_oscderiv(dir, out.text());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  const auto history = split(dir.read("fort.98"));
+  const auto history = split_lines(dir.read("fort.98"));
   ASSERT_EQ(history.size(), 3u);
   EXPECT_EQ(history[0], kHeader);
   EXPECT_EQ(history[1],
@@ -201,7 +190,7 @@ TEST(OscderivScan, EndOfInputInsideAVelocityBlockKeepsTheRows) {
   EXPECT_EQ(outcome.status, 24);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "end-of-file during read, unit 99, file " + dir.path() + "/fort.99\n");
-  const auto rows = split(dir.read("fort.98"));
+  const auto rows = split_lines(dir.read("fort.98"));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].substr(0, 12), "     0.01000");
 }
@@ -223,7 +212,7 @@ TEST(OscderivScan, ComponentLimit) {
     const Outcome outcome = run_oscderiv(dir, out.text());
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "  ??? INCREASE MXROTR in oscderiv ???\n");
-    EXPECT_EQ(split(dir.read("fort.98")).size(), 2u);
+    EXPECT_EQ(split_lines(dir.read("fort.98")).size(), 2u);
   }
 }
 
@@ -236,12 +225,12 @@ TEST(OscderivScan, TimeStepLimit) {
     for (int k = 1; k <= rows; ++k) out.updating(0.001 * k);
     const Outcome outcome = run_oscderiv(dir, out.text());
     EXPECT_EQ(outcome.status, 0);
-    const auto history = split(dir.read("fort.98"));
+    const auto history = split_lines(dir.read("fort.98"));
     EXPECT_EQ(history.size(), static_cast<std::size_t>(rows) + 1);
     if (rows == 20000) {
       EXPECT_EQ(outcome.out, "  ??? INCREASE MXTIMES in oscderiv ???\n");
     } else {
-      EXPECT_EQ(split(outcome.out)[4], " Number of time increments = 19999");
+      EXPECT_EQ(split_lines(outcome.out)[4], " Number of time increments = 19999");
       EXPECT_EQ(history.back().substr(0, 12), "    19.99900");
     }
   }
@@ -267,7 +256,7 @@ TEST(OscderivPeriods, SignChangesOfVAndW) {
     TempDir dir;
     const Outcome outcome = run_oscderiv(dir, run_of_steps(steps, 0.01).text());
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(split(outcome.out)[3], std::string(" Number of periods = ") + c.periods) << c.v[2];
+    EXPECT_EQ(split_lines(outcome.out)[3], std::string(" Number of periods = ") + c.periods) << c.v[2];
   }
 }
 
@@ -335,7 +324,7 @@ Outcome run_with_load_blocks(const TempDir& dir,
 
 // The lines of the w-velocity table after its title and column header.
 std::vector<std::string> w_velocity_rows(const std::string& out) {
-  const auto all = split(out);
+  const auto all = split_lines(out);
   std::vector<std::string> rows;
   std::size_t i = 0;
   while (i < all.size() && all[i] != " Change with w-velocity: ") ++i;
@@ -407,7 +396,7 @@ TEST(OscderivTables, NoOscillationToAnalyse) {
     TempDir dir;
     const Outcome outcome = run_oscderiv(dir, c.out.text());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    const auto out = split(outcome.out);
+    const auto out = split_lines(outcome.out);
     ASSERT_EQ(out.size(), 10u);
     EXPECT_EQ(out[8], kNoOscillation);
     EXPECT_EQ(out[9], kDashes80);
@@ -422,7 +411,7 @@ TEST(OscderivTables, TotalTooWideForTheHistoryFails) {
   EXPECT_EQ(outcome.status, 59);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "list-directed I/O syntax error, unit 98, file " + dir.path() + "/fort.98\n");
-  EXPECT_NE(split(dir.read("fort.98"))[6].find("***********"), std::string::npos);
+  EXPECT_NE(split_lines(dir.read("fort.98"))[6].find("***********"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace {
 
 using testing_support::lines;
+using testing_support::split_lines;
 using testing_support::Outcome;
 using testing_support::TempDir;
 
@@ -58,17 +59,6 @@ Outcome run_study(const TempDir& dir, const Study& study, const std::string& arg
   return run_oscgen(dir, {argument});
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> result;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t feed = text.find('\n', start);
-    result.push_back(text.substr(start, feed - start));
-    start = feed + 1;
-  }
-  return result;
-}
-
 std::set<std::string> files_in(const TempDir& dir) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
@@ -89,7 +79,7 @@ std::string run_lines(const std::string& base) {
 }
 
 // Row 1 of hoverVDOT1.sim.
-std::string first_v_row(const TempDir& dir) { return lines_of(dir.read("hoverVDOT1.sim")).at(1); }
+std::string first_v_row(const TempDir& dir) { return split_lines(dir.read("hoverVDOT1.sim")).at(1); }
 
 TEST(Oscgen, WritesFourCasesOfRcCopiesAndSimulationFiles) {
   TempDir dir;
@@ -112,14 +102,14 @@ TEST(Oscgen, WritesFourCasesOfRcCopiesAndSimulationFiles) {
     EXPECT_EQ(dir.read("hoverVDOT" + digit + ".inp"), lines(copy));
     EXPECT_EQ(dir.read("hoverWDOT" + digit + ".inp"), lines(copy));
     for (const char* kind : {"VDOT", "WDOT"}) {
-      const std::vector<std::string> sim = lines_of(dir.read("hover" + std::string(kind) + digit + ".sim"));
+      const std::vector<std::string> sim = split_lines(dir.read("hover" + std::string(kind) + digit + ".sim"));
       ASSERT_EQ(sim.size(), static_cast<std::size_t>(rows[n - 1] + 1)) << kind << n;
       EXPECT_EQ(sim[0], kHeader);
       for (std::size_t k = 1; k < sim.size(); ++k) ASSERT_EQ(sim[k].size(), 87u) << kind << n << " row " << k;
     }
   }
-  const std::vector<std::string> v_sim = lines_of(dir.read("hoverVDOT1.sim"));
-  const std::vector<std::string> w_sim = lines_of(dir.read("hoverWDOT1.sim"));
+  const std::vector<std::string> v_sim = split_lines(dir.read("hoverVDOT1.sim"));
+  const std::vector<std::string> w_sim = split_lines(dir.read("hoverWDOT1.sim"));
   EXPECT_EQ(v_sim[1], kFirstVRow);
   EXPECT_EQ(w_sim[1], kFirstWRow);
   // The w run holds V and the v run holds W as read; the swing is the same.
@@ -178,7 +168,7 @@ TEST(Oscgen, RotorAtRestTakesOnePeriodOverNpsiSteps) {
     study.rotor_values = " 4 0.0";
     ASSERT_EQ(run_study(dir, study).status, 0);
     for (const char* name : {"hoverVDOT1.sim", "hoverWDOT2.sim", "hoverVDOT3.sim", "hoverWDOT4.sim"}) {
-      EXPECT_EQ(lines_of(dir.read(name)).size(), rows + 1) << name << " NPSI " << npsi;
+      EXPECT_EQ(split_lines(dir.read(name)).size(), rows + 1) << name << " NPSI " << npsi;
     }
   }
 }
@@ -283,7 +273,7 @@ TEST(Oscgen, RotorInputFileFromThePathAndNameLines) {
     study.rotor_values = " 4 0.0";  // told apart from a missing file by the rows at rest
     const Outcome outcome = run_study(dir, study);
     EXPECT_EQ(outcome.status, 0) << c.path_line << " + " << c.name_line << ": " << outcome.err;
-    EXPECT_EQ(lines_of(dir.read("hoverVDOT1.sim")).size(), 37u) << c.path_line;
+    EXPECT_EQ(split_lines(dir.read("hoverVDOT1.sim")).size(), 37u) << c.path_line;
   }
 }
 
@@ -361,9 +351,9 @@ TEST(Oscgen, KeywordLinesActOnlyFromTheNrotorBlockOn) {
                                   "NPSI from the caption", " 1 2 3", " 8"}));
     dir.write("rotor.inp", lines({"NBLADE", " 4 0", "NBLADE", " 4 27"}));
     ASSERT_EQ(run_oscgen(dir, {"hover"}).status, 0);
-    EXPECT_EQ(lines_of(dir.read("hoverVDOT1.sim")).size(), 9u);
+    EXPECT_EQ(split_lines(dir.read("hoverVDOT1.sim")).size(), 9u);
     EXPECT_EQ(first_v_row(dir).substr(11, 33), "    1.00000    2.70711    3.00000");
-    EXPECT_EQ(lines_of(dir.read("hoverVDOT1.inp")).at(0), "NROTOR");
+    EXPECT_EQ(split_lines(dir.read("hoverVDOT1.inp")).at(0), "NROTOR");
   }
   {
     // Blocks before the NROTOR block are never seen, a non-zero attitude among them.
@@ -373,7 +363,7 @@ TEST(Oscgen, KeywordLinesActOnlyFromTheNrotorBlockOn) {
     const Outcome outcome = run_study(dir, study);
     EXPECT_EQ(outcome.out, run_lines("hover"));
     EXPECT_EQ(first_v_row(dir), kFirstVRow);
-    EXPECT_EQ(lines_of(dir.read("hoverVDOT1.sim")).size(), 389u);
+    EXPECT_EQ(split_lines(dir.read("hoverVDOT1.sim")).size(), 389u);
   }
 }
 

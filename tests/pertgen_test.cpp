@@ -18,6 +18,7 @@ std::string spaced(const std::string& first, std::size_t blanks, const std::stri
 }
 
 using testing_support::lines;
+using testing_support::split_lines;
 using testing_support::Outcome;
 using testing_support::TempDir;
 
@@ -42,18 +43,6 @@ std::vector<std::string> files_in(const TempDir& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// The lines of a file, without their line feeds.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> result;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    result.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return result;
 }
 
 // A baseline whose frame selector asks for no rewrite: its perturbed files
@@ -215,7 +204,7 @@ TEST(PertgenRuns, RangeEntriesGiveTheRuns) {
     EXPECT_EQ(files_in(dir).size(), c.u_values.size() + 1);
     for (std::size_t run = 1; run <= c.u_values.size(); ++run) {
       const std::string name = "job" + std::to_string(run) + "PERTGEN.inp";
-      EXPECT_EQ(lines_of(dir.read(name)).at(6),
+      EXPECT_EQ(split_lines(dir.read(name)).at(6),
                 c.u_values[run - 1] + "    0.0000    0.0000       0.0000    0.0000    0.0000")
           << name;
     }
@@ -306,8 +295,8 @@ TEST(PertgenFirstPass, UnitsFlagAndWindSetTheVelocityDefault) {
     const std::size_t velocity_line = c.frame_values.find('\n') == std::string::npos ? 10 : 11;
     EXPECT_EQ(outcome.status, 0) << c.nrotor_values;
     EXPECT_EQ(outcome.out, echo("hover.inp"));
-    EXPECT_EQ(lines_of(dir.read("job1PERTGEN.inp")).at(velocity_line), c.first_run) << c.nrotor_values;
-    EXPECT_EQ(lines_of(dir.read("job2PERTGEN.inp")).at(velocity_line), c.second_run) << c.nrotor_values;
+    EXPECT_EQ(split_lines(dir.read("job1PERTGEN.inp")).at(velocity_line), c.first_run) << c.nrotor_values;
+    EXPECT_EQ(split_lines(dir.read("job2PERTGEN.inp")).at(velocity_line), c.second_run) << c.nrotor_values;
   }
 }
 

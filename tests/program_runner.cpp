@@ -132,4 +132,16 @@ std::string lines(const std::vector<std::string>& items) {
   return text;
 }
 
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t feed = text.find('\n', start);
+    result.push_back(text.substr(start, feed - start));
+    if (feed == std::string::npos) break;
+    start = feed + 1;
+  }
+  return result;
+}
+
 }  // namespace testing_support

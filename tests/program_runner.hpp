@@ -47,4 +47,7 @@ class TempDir {
 // Joins lines, each followed by a line feed.
 std::string lines(const std::vector<std::string>& items);
 
+// The lines of a text, without their line feeds.
+std::vector<std::string> split_lines(const std::string& text);
+
 }  // namespace testing_support
