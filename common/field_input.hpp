@@ -15,6 +15,9 @@ class InputFile;
 
 class FieldReader {
  public:
+  // The most characters other than blanks that a field may hold.
+  static constexpr std::size_t kMaxChars = 64;
+
   // `where` names the unit and file (or the text variable) in a failure.
   FieldReader(std::string_view line, FileWhere where);
   // A line of `file`, which a failure names; nothing is copied for it, so
@@ -30,7 +33,7 @@ class FieldReader {
 
  private:
   // The next field, without its blanks, into `digits`; returns its length.
-  std::size_t take_field(std::size_t width, char (&digits)[64]);
+  std::size_t take_field(std::size_t width, char (&digits)[kMaxChars]);
   [[noreturn]] void conversion_error() const;
 
   std::string_view line_;
@@ -38,5 +41,11 @@ class FieldReader {
   FileWhere where_;
   const InputFile* file_ = nullptr;
 };
+
+// The one real of layout (nX,Fw.d) on a line of `file`, which a failure
+// names: FieldReader(line, file).skip(skip).real(width, decimals), without
+// setting up a reader for the common plain number.
+float read_real_field(std::string_view line, std::size_t skip, std::size_t width, int decimals,
+                      const InputFile& file);
 
 }  // namespace rotor

@@ -72,30 +72,21 @@ bool InputFile::fill() {
   }
 }
 
-std::optional<std::string_view> InputFile::next_line() {
-  std::size_t searched = next_;
+// The next line when the block holds no line feed after the unread bytes.
+std::optional<std::string_view> InputFile::next_line_after_fill() {
+  std::size_t searched = end_;
   const char* feed = nullptr;
   for (;;) {
-    feed = static_cast<const char*>(std::memchr(block_.get() + searched, '\n', end_ - searched));
-    if (feed != nullptr) break;
-    const std::size_t scanned = end_ - next_;
+    const std::size_t scanned = searched - next_;
     if (!fill()) break;
     searched = next_ + scanned;
+    feed = static_cast<const char*>(std::memchr(block_.get() + searched, '\n', end_ - searched));
+    if (feed != nullptr) break;
+    searched = end_;
   }
-  if (feed == nullptr && next_ == end_) return std::nullopt;
-  const char* start = block_.get() + next_;
-  const char* stop = feed != nullptr ? feed : block_.get() + end_;
-  last_ = next_;
-  next_ = static_cast<std::size_t>(stop - block_.get()) + (feed != nullptr ? 1 : 0);
-  std::size_t length = static_cast<std::size_t>(stop - start);
-  if (feed != nullptr && length > 0 && start[length - 1] == '\r') --length;
-  return std::string_view(start, length);
-}
-
-std::string_view InputFile::read_line() {
-  const auto line = next_line();
-  if (!line) fail(kStatusEndOfFile, kWordsEndOfFile);
-  return *line;
+  if (feed != nullptr) return take_line(feed, true);
+  if (next_ == end_) return std::nullopt;
+  return take_line(block_.get() + end_, false);
 }
 
 void InputFile::step_back() { next_ = last_; }

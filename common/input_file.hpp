@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +32,20 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // The next line, or nothing at the end of the file (a read with an end
-  // branch).
-  std::optional<std::string_view> next_line();
+  // branch).  A line that lies whole in the block is handed out at once;
+  // only one that runs to the end of the block reads more of the file.
+  std::optional<std::string_view> next_line() {
+    const char* const start = block_.get() + next_;
+    const void* const feed = std::memchr(start, '\n', end_ - next_);
+    if (feed == nullptr) return next_line_after_fill();
+    return take_line(static_cast<const char*>(feed), true);
+  }
   // The next line; the end of the file is the failure "end-of-file during read".
-  std::string_view read_line();
+  std::string_view read_line() {
+    const auto line = next_line();
+    if (!line) fail(kStatusEndOfFile, kWordsEndOfFile);
+    return *line;
+  }
   // The line the last read ended on becomes the next line again.
   void step_back();
   // Line 1 becomes the next line.
@@ -48,6 +59,16 @@ class InputFile {
 
  private:
   bool fill();
+  std::optional<std::string_view> next_line_after_fill();
+  // The next line, up to `stop`: its line feed, or the end of the file.
+  std::string_view take_line(const char* stop, bool at_feed) {
+    const char* const start = block_.get() + next_;
+    last_ = next_;
+    next_ = static_cast<std::size_t>(stop - block_.get()) + (at_feed ? 1 : 0);
+    std::size_t length = static_cast<std::size_t>(stop - start);
+    if (at_feed && length > 0 && start[length - 1] == '\r') --length;
+    return {start, length};
+  }
 
   int unit_;
   FileName name_;

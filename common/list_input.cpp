@@ -20,7 +20,23 @@ bool is_other_kind(std::string_view token) {
   return c == 'T' || c == 't' || c == 'F' || c == 'f' || token[0] == '\'' || token[0] == '"';
 }
 
+// A plain number is read straight from the token; any other goes through
+// the general form, which also tells the failures apart.
 void store(const ListItem& item, std::string_view token) {
+  const char* const end = token.data() + token.size();
+  if (float* real = item.real()) {
+    float value = 0.0f;
+    if (plain_float(token.data(), end, false, value) == end) {
+      *real = value;
+      return;
+    }
+  } else {
+    std::int32_t value = 0;
+    if (plain_int32(token.data(), end, value) == end) {
+      *item.integer() = value;
+      return;
+    }
+  }
   const auto number = scan_number(token);
   if (!number || (number->whole_digits.empty() && number->fraction_digits.empty() &&
                   !number->not_a_number && !number->infinite)) {

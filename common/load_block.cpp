@@ -12,8 +12,7 @@ namespace {
 
 // A load value line: one load in columns 27-40, layout (26X,F14.0).
 float read_load(InputFile& file) {
-  const std::string_view line = file.read_line();
-  return FieldReader(line, file).skip(26).real(14, 0);
+  return read_real_field(file.read_line(), 26, 14, 0, file);
 }
 
 Loads read_loads(InputFile& file) {

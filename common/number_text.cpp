@@ -1,5 +1,6 @@
 #include "number_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -45,10 +46,57 @@ std::optional<std::int64_t> scan_exponent(std::string_view text, bool digits_req
   return negative ? -value : value;
 }
 
-// The digits scratch buffer keeps its storage from one conversion to the next.
-std::string& scratch() {
-  thread_local std::string buffer;
-  return buffer;
+std::string_view without_leading_zeros(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+// The significant digits followed by 'e' and the exponent, for from_chars.
+// The usual lengths fit a buffer on the stack; only a number of enormously
+// many digits takes one from the heap.
+class ScaledDigits {
+ public:
+  ScaledDigits(std::string_view whole, std::string_view fraction, std::int64_t exponent) {
+    const std::size_t size = whole.size() + fraction.size() + kExponentSpace;
+    if (size > sizeof stack_) {
+      heap_.resize(size);
+      text_ = heap_.data();
+    }
+    char* end = std::copy(fraction.begin(), fraction.end(), std::copy(whole.begin(), whole.end(), text_));
+    *end++ = 'e';
+    end_ = std::to_chars(end, text_ + size, exponent).ptr;
+  }
+  ScaledDigits(const ScaledDigits&) = delete;
+  ScaledDigits& operator=(const ScaledDigits&) = delete;
+
+  std::from_chars_result parse(float& value) const { return std::from_chars(text_, end_, value); }
+
+ private:
+  static constexpr std::size_t kExponentSpace = 24;  // 'e' and any int64
+
+  char stack_[128];
+  std::string heap_;
+  char* text_ = stack_;
+  const char* end_ = stack_;
+};
+
+// A whole number from its sign and digits (no digits is 0); false beyond
+// 32 bits.  The magnitude is saturated just past the largest one allowed.
+bool whole_to_int32(bool negative, std::string_view digits, std::int32_t& value) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
+  std::int64_t magnitude = 0;
+  for (char c : digits) {
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
+  }
+  if (magnitude > (negative ? kLimit : kLimit - 1)) return false;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+// The position after an optional sign at `first`, and whether it is a minus.
+const char* after_sign(const char* first, const char* last, bool& negative) {
+  negative = first != last && *first == '-';
+  return (first != last && (*first == '-' || *first == '+')) ? first + 1 : first;
 }
 
 }  // namespace
@@ -97,30 +145,23 @@ Conversion to_float(const NumberText& number, int implied_decimals, float& value
     value = number.negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
     return Conversion::kOk;
   }
-  const std::string_view whole = number.whole_digits;
-  const std::string_view fraction = number.fraction_digits;
-  std::int64_t exponent = number.exponent - static_cast<std::int64_t>(fraction.size());
+  std::int64_t exponent = number.exponent - static_cast<std::int64_t>(number.fraction_digits.size());
   if (!number.has_point) exponent -= implied_decimals;
 
-  std::string& digits = scratch();
-  digits.clear();
-  digits.append(whole).append(fraction);
-  const std::size_t first_significant = digits.find_first_not_of('0');
-  if (first_significant == std::string::npos) {
+  // Leading zeros add nothing to the value.
+  const std::string_view whole = without_leading_zeros(number.whole_digits);
+  const std::string_view fraction = whole.empty() ? without_leading_zeros(number.fraction_digits)
+                                                  : number.fraction_digits;
+  if (whole.empty() && fraction.empty()) {
     value = number.negative ? -0.0f : 0.0f;
     return Conversion::kOk;
   }
   // Position of the leading digit relative to the decimal point decides
   // between overflow and underflow when the value leaves float's range.
-  const std::int64_t leading_position =
-      static_cast<std::int64_t>(digits.size() - first_significant) + exponent;
-  digits.push_back('e');
-  char exponent_text[24];
-  const auto written = std::to_chars(exponent_text, exponent_text + sizeof exponent_text, exponent);
-  digits.append(exponent_text, written.ptr);
+  const std::int64_t leading_position = static_cast<std::int64_t>(whole.size() + fraction.size()) + exponent;
 
   float magnitude = 0.0f;
-  const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  const auto parsed = ScaledDigits(whole, fraction, exponent).parse(magnitude);
   if (parsed.ec == std::errc::result_out_of_range) {
     if (leading_position > 0) return Conversion::kOutOfRange;
     magnitude = 0.0f;
@@ -134,12 +175,7 @@ Conversion to_float(const NumberText& number, int implied_decimals, float& value
 Conversion to_int32(const NumberText& number, std::int32_t& value) {
   if (number.not_a_number || number.infinite) return Conversion::kOutOfRange;
   if (!number.has_point && !number.has_exponent) {
-    std::string& digits = scratch();
-    digits.clear();
-    if (number.negative) digits.push_back('-');
-    digits.append(number.whole_digits.empty() ? std::string_view("0") : number.whole_digits);
-    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return parsed.ec == std::errc() ? Conversion::kOk : Conversion::kOutOfRange;
+    return whole_to_int32(number.negative, number.whole_digits, value) ? Conversion::kOk : Conversion::kOutOfRange;
   }
   float real = 0.0f;
   if (to_float(number, 0, real) != Conversion::kOk) return Conversion::kOutOfRange;
@@ -147,6 +183,14 @@ Conversion to_int32(const NumberText& number, std::int32_t& value) {
   if (!(truncated >= -2147483648.0f && truncated < 2147483648.0f)) return Conversion::kOutOfRange;
   value = static_cast<std::int32_t>(truncated);
   return Conversion::kOk;
+}
+
+const char* plain_int32(const char* first, const char* last, std::int32_t& value) {
+  bool negative = false;
+  const char* const digits = after_sign(first, last, negative);
+  const char* const end = std::find_if_not(digits, last, is_digit);
+  if (end == digits || !whole_to_int32(negative, std::string_view(digits, end), value)) return nullptr;
+  return end;
 }
 
 }  // namespace rotor

@@ -6,6 +6,9 @@
 // the not-a-number and infinite values.
 #pragma once
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,5 +38,29 @@ Conversion to_float(const NumberText& number, int implied_decimals, float& value
 // The value as a 32-bit integer: a whole number as it stands, any other
 // value truncated toward zero.
 Conversion to_int32(const NumberText& number, std::int32_t& value);
+
+// The common plain forms, read straight from the start of [first, last)
+// without scanning them into a NumberText first; each gives exactly what the
+// general form gives.  Both return the position after the number, or nullptr
+// when the text does not start with such a number or when the general form
+// must decide (a value that leaves the range of its type).
+
+// An optional sign, digits and at most one point; with a point when
+// `point_required`.
+inline const char* plain_float(const char* first, const char* last, bool point_required, float& value) {
+  const bool negative = first != last && *first == '-';
+  const char* const digits = (first != last && (*first == '-' || *first == '+')) ? first + 1 : first;
+  // from_chars also takes the words NaN and Inf, which are no plain number.
+  if (digits == last || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return nullptr;
+  float magnitude = 0.0f;
+  const auto parsed = std::from_chars(digits, last, magnitude, std::chars_format::fixed);
+  if (parsed.ec != std::errc() || std::isinf(magnitude)) return nullptr;
+  if (point_required && std::find(digits, parsed.ptr, '.') == parsed.ptr) return nullptr;
+  value = negative ? -magnitude : magnitude;
+  return parsed.ptr;
+}
+
+// An optional sign and digits.
+const char* plain_int32(const char* first, const char* last, std::int32_t& value);
 
 }  // namespace rotor

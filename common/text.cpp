@@ -18,7 +18,7 @@ std::string fit(std::string_view text, std::size_t width) {
   return result;
 }
 
-bool has_text_at(std::string_view line, std::size_t first_col, std::string_view word) {
+bool has_text_on_short_line(std::string_view line, std::size_t first_col, std::string_view word) {
   for (std::size_t i = 0; i < word.size(); ++i) {
     if (column(line, first_col + i) != word[i]) return false;
   }

@@ -36,10 +36,16 @@ inline char column(std::string_view line, std::size_t col) {
   return col <= line.size() ? line[col - 1] : kBlank;
 }
 
+// has_text_at for a line that ends before the last column of `word`.
+bool has_text_on_short_line(std::string_view line, std::size_t first_col, std::string_view word);
+
 // Whether the columns starting at `first_col` hold exactly `word`.  Columns
 // beyond the end of the line are blanks, so a word that is all blanks
 // matches a short line.
-bool has_text_at(std::string_view line, std::size_t first_col, std::string_view word);
+inline bool has_text_at(std::string_view line, std::size_t first_col, std::string_view word) {
+  if (first_col - 1 + word.size() > line.size()) return has_text_on_short_line(line, first_col, word);
+  return line.compare(first_col - 1, word.size(), word) == 0;
+}
 
 // A line buffer of `Width` columns that keeps its own copy of a line, for a
 // line that must outlive the next read of its file.

@@ -22,7 +22,7 @@ bool is_updating_line(std::string_view line) { return has_text_at(line, 6, "UPDA
 
 // U, V, W in columns 34-78, layout (33X,3F15.4).
 Velocity read_velocity(std::string_view line, const InputFile& file) {
-  FieldReader fields(cut(line, kLineWidth), file.where());
+  FieldReader fields(cut(line, kLineWidth), file);
   fields.skip(33);
   Velocity velocity;
   for (float& v : velocity) v = fields.real(15, 4);
@@ -31,12 +31,12 @@ Velocity read_velocity(std::string_view line, const InputFile& file) {
 
 // An angle in columns 19-33, layout (18X,F15.4).
 float read_angle(std::string_view line, const InputFile& file) {
-  return FieldReader(cut(line, kLineWidth), file.where()).skip(18).real(15, 4);
+  return read_real_field(cut(line, kLineWidth), 18, 15, 4, file);
 }
 
 // The time in columns 40-54, layout (39X,F15.4).
 float read_time(std::string_view line, const InputFile& file) {
-  return FieldReader(cut(line, kLineWidth), file.where()).skip(39).real(15, 4);
+  return read_real_field(cut(line, kLineWidth), 39, 15, 4, file);
 }
 
 // What a velocity block gives: the Reassign line and the line after it, then

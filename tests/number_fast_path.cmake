@@ -1,0 +1,1 @@
+add_unit_suite(number_fast_path_test ${CMAKE_CURRENT_LIST_DIR}/number_fast_path_test.cpp)
