@@ -30,8 +30,12 @@ int open_flags(OutputFile::Open how) {
 
 }  // namespace
 
-OutputFile::OutputFile(int unit, std::string_view name, Open how)
+OutputFile::OutputFile(int unit, std::string_view name, Open how, const InputFile* being_read)
     : unit_(unit), name_(resolve_file_name(unit, name)) {
+  if (being_read != nullptr && is_same_file(name_.path, being_read->full_path())) {
+    const std::string words = "cannot replace the file read on unit " + std::to_string(being_read->unit());
+    throw FileError(kStatusCannotOpen, words, {unit_, name_.full_path});
+  }
   fd_ = ::open(name_.path.c_str(), open_flags(how) | O_CLOEXEC, 0666);
   if (fd_ < 0 && how == Open::kOrCreate && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     // Opened for reading only: the first write then fails.

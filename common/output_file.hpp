@@ -8,6 +8,7 @@
 
 #include "file_error.hpp"
 #include "file_names.hpp"
+#include "input_file.hpp"
 
 namespace rotor {
 
@@ -19,7 +20,10 @@ class OutputFile {
     kOrCreate,         // as kCreateOrReplace, falling back to read-only when read-write is refused
   };
 
-  OutputFile(int unit, std::string_view name, Open how);
+  // When `being_read` is the same file (under any name), the file is not
+  // touched: the failure "cannot replace the file read on unit n" comes
+  // first, since opening would empty the file that is being read.
+  OutputFile(int unit, std::string_view name, Open how, const InputFile* being_read = nullptr);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -38,6 +38,7 @@ void read_blocks(const std::string& path, rotor::LoadBlockReader::Fuselage fusel
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::silence_output();
+  fuzz_support::enter_work_directory();
   return 0;
 }
 

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = fuzz_support::input_as_file(data, size);
   ::setenv("FORT99", path.c_str(), 1);
   ::setenv("FORT98", "history", 1);
-  run_oscderiv({});
+  fuzz_support::check_status(run_oscderiv({}));
   return 0;
 }

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzz_support::input_as_file(data, size);
-  run_oscgen({path});
+  fuzz_support::check_status(run_oscgen({path}));
   return 0;
 }

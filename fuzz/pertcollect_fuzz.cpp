@@ -1,4 +1,6 @@
-// `pertcollect` on an arbitrary analysis output file, into a fresh results table.
+// `pertcollect` on an arbitrary analysis output file, appending to a results
+// table that already holds a run block.  The table keeps its earlier bytes
+// whatever happens, and gains nothing when the collection fails.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -7,6 +9,15 @@
 
 #include "fuzz_support.hpp"
 #include "pertcollect.hpp"
+
+namespace {
+
+constexpr std::string_view kEarlierBlock =
+    "   Pitch   -Yaw       U       V       W       p       q       r\n"
+    "        0.00        0.00       60.00        0.00        2.00        0.00        0.00        0.00"
+    "        1.00        2.00        3.00        4.00        5.00        6.00      All\n";
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::silence_output();
@@ -17,7 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzz_support::input_as_file(data, size);
   ::setenv("FORT99", path.c_str(), 1);
-  fuzz_support::remove_file("results");
-  run_pertcollect({"job", "results"});
+  fuzz_support::write_file("results", kEarlierBlock);
+  const int status = run_pertcollect({"job", "results"});
+  fuzz_support::check_status(status);
+  const std::string table = fuzz_support::read_file("results");
+  if (!table.starts_with(kEarlierBlock)) std::abort();
+  if (status != 0 && table.size() != kEarlierBlock.size()) std::abort();
   return 0;
 }

@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzz_support::input_as_file(data, size);
   ::setenv("FORT99", path.c_str(), 1);
-  run_pertderiv({});
+  fuzz_support::check_status(run_pertderiv({}));
   return 0;
 }

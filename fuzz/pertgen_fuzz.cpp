@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzz_support::input_as_file(data, size);
-  run_pertgen({"3", path});
-  run_pertgen({"5", path, "rate"});
+  fuzz_support::check_status(run_pertgen({"3", path}));
+  fuzz_support::check_status(run_pertgen({"5", path, "rate"}));
   return 0;
 }

@@ -22,7 +22,8 @@ InputFile open_history_for_reading() {
 
 void analyse_oscillation_run() {
   InputFile analysis_output(kAnalysisOutputUnit, default_unit_name(kAnalysisOutputUnit), InputFile::Open::kOrCreate);
-  OutputFile history(kHistoryUnit, default_unit_name(kHistoryUnit), OutputFile::Open::kOrCreate);
+  // FORT98 may name the analysis output too.
+  OutputFile history(kHistoryUnit, default_unit_name(kHistoryUnit), OutputFile::Open::kOrCreate, &analysis_output);
   history.write_line(history_header());
 
   LoadHistory val;

@@ -28,7 +28,8 @@ for target in build/fuzz/fuzz/*_fuzz; do
   [ -d "$top/fuzz/corpus/$name" ] && seeds+=("$top/fuzz/corpus/$name")
   [ -d "$top/fuzz/regressions/$name" ] && seeds+=("$top/fuzz/regressions/$name")
   echo "== $name: ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 -close_fd_mask=3 \
+    -dict="$top/fuzz/rotorderiv.dict" \
     -artifact_prefix="$work/" "$work/corpus" "${seeds[@]}" 2>"$work/log" || {
       tail -n 40 "$work/log"
       echo "fuzz target $name failed; its input is in $work/"

@@ -1,0 +1,4 @@
+add_program_suite(bad_input_test PROGRAMS pertgen pertcollect pertderiv oscgen oscderiv
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bad_input_test.cpp)
+add_unit_suite(bad_input_inprocess_test ${CMAKE_CURRENT_LIST_DIR}/bad_input_inprocess_test.cpp)
+target_link_libraries(bad_input_inprocess_test PRIVATE pertgen_lib pertcollect_lib pertderiv_lib oscgen_lib oscderiv_lib)
