@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "file_error.hpp"
-#include "fuzz_support.hpp"
+#include "file_target.hpp"
 #include "input_file.hpp"
 #include "load_block.hpp"
 #include "message.hpp"
@@ -36,15 +36,7 @@ void read_blocks(const std::string& path, rotor::LoadBlockReader::Fuselage fusel
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::silence_output();
-  fuzz_support::enter_work_directory();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = fuzz_support::input_as_file(data, size);
+void fuzz_support::run_on_file(const std::string& path) {
   read_blocks(path, rotor::LoadBlockReader::Fuselage::kSeparate);
   read_blocks(path, rotor::LoadBlockReader::Fuselage::kComponent);
-  return 0;
 }

@@ -1,23 +1,12 @@
 // `oscderiv` on an arbitrary analysis output file of an oscillation run.
-#include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <string_view>
-#include <vector>
 
+#include "file_target.hpp"
 #include "fuzz_support.hpp"
 #include "oscderiv.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::silence_output();
-  fuzz_support::enter_work_directory();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = fuzz_support::input_as_file(data, size);
+void fuzz_support::run_on_file(const std::string& path) {
   ::setenv("FORT99", path.c_str(), 1);
   ::setenv("FORT98", "history", 1);
-  fuzz_support::check_status(run_oscderiv({}));
-  return 0;
+  check_status(run_oscderiv({}));
 }

@@ -1,12 +1,11 @@
 // `pertcollect` on an arbitrary analysis output file, appending to a results
 // table that already holds a run block.  The table keeps its earlier bytes
 // whatever happens, and gains nothing when the collection fails.
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "file_target.hpp"
 #include "fuzz_support.hpp"
 #include "pertcollect.hpp"
 
@@ -19,20 +18,12 @@ constexpr std::string_view kEarlierBlock =
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::silence_output();
-  fuzz_support::enter_work_directory();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = fuzz_support::input_as_file(data, size);
+void fuzz_support::run_on_file(const std::string& path) {
   ::setenv("FORT99", path.c_str(), 1);
-  fuzz_support::write_file("results", kEarlierBlock);
+  write_file("results", kEarlierBlock);
   const int status = run_pertcollect({"job", "results"});
-  fuzz_support::check_status(status);
-  const std::string table = fuzz_support::read_file("results");
+  check_status(status);
+  const std::string table = read_file("results");
   if (!table.starts_with(kEarlierBlock)) std::abort();
   if (status != 0 && table.size() != kEarlierBlock.size()) std::abort();
-  return 0;
 }
