@@ -34,7 +34,7 @@ TEST(PertgenColumns, CountsValuesOverTheFirst120Columns) {
       {"2 1 / any text", 5},
       {"2\t1", 1},
       {"1234567*0", 123456},
-      {"2" + std::string(118, ' ') + "1 5", 2},  // the 5 stands in column 122
+      {std::string("2").append(118, ' ').append("1 5"), 2},  // the 5 stands in column 122
   };
   for (const CountCase& c : cases) EXPECT_EQ(columns(c.line, 120), c.count) << "line '" << c.line << "'";
 }
