@@ -119,7 +119,7 @@ float FieldReader::real(std::size_t width, int decimals) {
   }
   char digits[kMaxChars];
   const std::size_t length = take_field(width, digits);
-  const auto number = scan_number(std::string_view(digits, length));
+  const auto number = scan_number(std::string_view(digits, length), BareExponent::kZero);
   if (!number) conversion_error();
   if (to_float(*number, decimals, value) != Conversion::kOk) conversion_error();
   return value;

@@ -37,7 +37,7 @@ void store(const ListItem& item, std::string_view token) {
       return;
     }
   }
-  const auto number = scan_number(token);
+  const auto number = scan_number(token, BareExponent::kNoNumber);
   if (!number || (number->whole_digits.empty() && number->fraction_digits.empty() &&
                   !number->not_a_number && !number->infinite)) {
     if (is_other_kind(token)) conversion_error();

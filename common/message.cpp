@@ -4,6 +4,7 @@
 
 #include "console.hpp"
 #include "field_output.hpp"
+#include "program_end.hpp"
 
 namespace rotor {
 
@@ -22,6 +23,9 @@ void print_message(std::initializer_list<MessageItem> items) {
   print_line(line);
 }
 
-void stop_normally() { throw NormalStop{}; }
+void stop_normally() {
+  begin_normal_stop();
+  throw NormalStop{};
+}
 
 }  // namespace rotor

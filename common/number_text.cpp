@@ -30,6 +30,7 @@ bool is_exponent_letter(char c) {
 }
 
 // An optionally signed run of digits, saturated; nothing when malformed.
+// No digits at all is an exponent of 0 unless digits are required.
 std::optional<std::int64_t> scan_exponent(std::string_view text, bool digits_required) {
   std::size_t i = 0;
   bool negative = false;
@@ -80,17 +81,48 @@ class ScaledDigits {
   const char* end_ = stack_;
 };
 
-// A whole number from its sign and digits (no digits is 0); false beyond
-// 32 bits.  The magnitude is saturated just past the largest one allowed.
-bool whole_to_int32(bool negative, std::string_view digits, std::int32_t& value) {
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  std::int64_t magnitude = 0;
+// Magnitudes of whole numbers saturate just past the largest one a 32-bit
+// integer allows, so that no count of digits can overflow them.
+constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 31;
+
+std::int64_t append_digits(std::int64_t magnitude, std::string_view digits) {
   for (char c : digits) {
-    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
+    if (magnitude <= kMagnitudeLimit) magnitude = magnitude * 10 + (c - '0');
   }
-  if (magnitude > (negative ? kLimit : kLimit - 1)) return false;
+  return magnitude;
+}
+
+// False beyond 32 bits.
+bool signed_int32(bool negative, std::int64_t magnitude, std::int32_t& value) {
+  if (magnitude > (negative ? kMagnitudeLimit : kMagnitudeLimit - 1)) return false;
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return true;
+}
+
+// A whole number from its sign and digits (no digits is 0).
+bool whole_to_int32(bool negative, std::string_view digits, std::int32_t& value) {
+  return signed_int32(negative, append_digits(0, digits), value);
+}
+
+// The whole part of whole.fraction x 10^exponent: the digits that stand
+// before the point once the exponent has moved it, then the zeros it moved
+// past the last digit.
+bool truncated_to_int32(const NumberText& number, std::int32_t& value) {
+  const std::string_view whole = number.whole_digits;
+  const std::string_view fraction = number.fraction_digits;
+  const std::int64_t before_point = static_cast<std::int64_t>(whole.size()) + number.exponent;
+  const auto digit_count = [](std::int64_t count, std::string_view digits) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(digits.size())));
+  };
+  std::int64_t magnitude = append_digits(0, whole.substr(0, digit_count(before_point, whole)));
+  const std::int64_t in_fraction = before_point - static_cast<std::int64_t>(whole.size());
+  magnitude = append_digits(magnitude, fraction.substr(0, digit_count(in_fraction, fraction)));
+  // Zeros change nothing once the magnitude is 0 or saturated.
+  for (std::int64_t zeros = in_fraction - static_cast<std::int64_t>(fraction.size());
+       zeros > 0 && magnitude != 0 && magnitude <= kMagnitudeLimit; --zeros) {
+    magnitude *= 10;
+  }
+  return signed_int32(number.negative, magnitude, value);
 }
 
 // The position after an optional sign at `first`, and whether it is a minus.
@@ -101,7 +133,7 @@ const char* after_sign(const char* first, const char* last, bool& negative) {
 
 }  // namespace
 
-std::optional<NumberText> scan_number(std::string_view text) {
+std::optional<NumberText> scan_number(std::string_view text, BareExponent bare_exponent) {
   NumberText number;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
@@ -126,7 +158,7 @@ std::optional<NumberText> scan_number(std::string_view text) {
   if (i == text.size()) return number;
   std::optional<std::int64_t> exponent;
   if (is_exponent_letter(text[i])) {
-    exponent = scan_exponent(text.substr(i + 1), false);
+    exponent = scan_exponent(text.substr(i + 1), bare_exponent == BareExponent::kNoNumber);
   } else if (text[i] == '+' || text[i] == '-') {
     exponent = scan_exponent(text.substr(i), true);
   }
@@ -174,15 +206,7 @@ Conversion to_float(const NumberText& number, int implied_decimals, float& value
 
 Conversion to_int32(const NumberText& number, std::int32_t& value) {
   if (number.not_a_number || number.infinite) return Conversion::kOutOfRange;
-  if (!number.has_point && !number.has_exponent) {
-    return whole_to_int32(number.negative, number.whole_digits, value) ? Conversion::kOk : Conversion::kOutOfRange;
-  }
-  float real = 0.0f;
-  if (to_float(number, 0, real) != Conversion::kOk) return Conversion::kOutOfRange;
-  const float truncated = std::trunc(real);
-  if (!(truncated >= -2147483648.0f && truncated < 2147483648.0f)) return Conversion::kOutOfRange;
-  value = static_cast<std::int32_t>(truncated);
-  return Conversion::kOk;
+  return truncated_to_int32(number, value) ? Conversion::kOk : Conversion::kOutOfRange;
 }
 
 const char* plain_int32(const char* first, const char* last, std::int32_t& value) {

@@ -3,7 +3,8 @@
 // point, and an optional exponent made of E, D or Q (either case) and an
 // optionally signed whole number, or of a sign and a whole number alone.
 // The words NaN, Inf and Infinity (either case, optional sign) stand for
-// the not-a-number and infinite values.
+// the not-a-number and infinite values.  The two readers differ only on an
+// exponent letter with no digits after it.
 #pragma once
 
 #include <algorithm>
@@ -26,8 +27,13 @@ struct NumberText {
   std::int64_t exponent = 0;         // saturated far beyond any float's range
 };
 
+// What an exponent letter with no digits after it ('5e', '1.3D+') means: an
+// exponent of 0 in a fixed-column field; in a value list the text is no
+// number.
+enum class BareExponent { kZero, kNoNumber };
+
 // Reads `text` (no blanks in it) as a number; nothing when it is not one.
-std::optional<NumberText> scan_number(std::string_view text);
+std::optional<NumberText> scan_number(std::string_view text, BareExponent bare_exponent);
 
 enum class Conversion { kOk, kOutOfRange };
 
@@ -36,7 +42,8 @@ enum class Conversion { kOk, kOutOfRange };
 Conversion to_float(const NumberText& number, int implied_decimals, float& value);
 
 // The value as a 32-bit integer: a whole number as it stands, any other
-// value truncated toward zero.
+// value truncated toward zero from its exact decimal value, never from a
+// rounded float ('0.99999999' is 0).
 Conversion to_int32(const NumberText& number, std::int32_t& value);
 
 // The common plain forms, read straight from the start of [first, last)

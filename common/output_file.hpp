@@ -1,6 +1,7 @@
 // A file written line by line through a unit.  Lines are collected in a
 // buffer and written out in large pieces; closing, or the end of the
-// object's life, puts every line written on disk.
+// object's life, puts every line written on disk.  A write that fails at the
+// end of the object's life is reported by the program frame.
 #pragma once
 
 #include <string>
@@ -32,6 +33,8 @@ class OutputFile {
   void write_line(std::string_view line);
   // Writes text that already holds its line feeds.
   void write_text(std::string_view text);
+  // Puts the lines written so far on disk now; failures are reported.
+  void flush();
   // Puts everything on disk and frees the unit; failures are reported.
   void close();
 
@@ -39,12 +42,14 @@ class OutputFile {
   const std::string& full_path() const { return name_.full_path; }
 
  private:
-  void flush();
+  void end_last_line();
+  int write_pending();
 
   int unit_;
   FileName name_;
   int fd_ = -1;
   std::string pending_;
+  bool line_end_missing_ = false;  // appending to a file whose last line has no line feed
 };
 
 }  // namespace rotor

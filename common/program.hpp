@@ -13,7 +13,9 @@ namespace rotor {
 using Arguments = std::vector<std::string_view>;
 
 // Runs `work` and returns the exit status.  Files the work opened are closed
-// (and their lines put on disk) before the status is returned.
+// (and their lines put on disk) before the status is returned; a write that
+// fails as they close is reported, as any other failure of the file layer,
+// unless a failure is already being reported.
 int run_program(const std::function<void()>& work);
 
 // The arguments after the program name.

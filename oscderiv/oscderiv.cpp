@@ -24,7 +24,9 @@ void analyse_oscillation_run() {
   InputFile analysis_output(kAnalysisOutputUnit, default_unit_name(kAnalysisOutputUnit), InputFile::Open::kOrCreate);
   // FORT98 may name the analysis output too.
   OutputFile history(kHistoryUnit, default_unit_name(kHistoryUnit), OutputFile::Open::kOrCreate, &analysis_output);
+  // On disk before the scan, so that an unwritable history file fails first.
   history.write_line(history_header());
+  history.flush();
 
   LoadHistory val;
   const ScanResult scan = scan_oscillation_run(analysis_output, history, val);

@@ -129,6 +129,8 @@ TEST(BadInputPertgen, DamagedBaselines) {
       {"NUL in the NROTOR values", std::string("t\nNROTOR\n2\0 1\n", 14), baseline_failure(59, kListSyntax)},
       {"NUL in the wind", std::string("t\nNROTOR\n2 1\nSFRAME\n1\nc\n60 \0 2\n", 31),
        baseline_failure(59, kListSyntax)},
+      {"exponent letters without digits in the wind", "t\nNROTOR\n2 1\nSFRAME\n1\nc\n60e 0 0 0 0 1.0e+\n",
+       baseline_failure(59, kListSyntax)},
       {"megabyte line 1", kMegabyteLine + after_lines(kBaseline, 1), kClean},
       {"megabyte tail after the velocity",
        first_lines(kBaseline, 14) + "40 0 2 " + kMegabyteLine + after_lines(kBaseline, 15), kClean},

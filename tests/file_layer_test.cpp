@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "file_names.hpp"
 #include "input_file.hpp"
 #include "list_input.hpp"
+#include "message.hpp"
 #include "output_file.hpp"
+#include "program.hpp"
 #include "program_runner.hpp"
 #include "text.hpp"
 
@@ -132,6 +135,68 @@ TEST(OutputFile, ReplaceAndAppend) {
     file.write_line("first");
   }
   EXPECT_EQ(dir.read("fresh"), "first\n");
+}
+
+TEST(OutputFile, AppendAfterALastLineWithoutLineFeed) {
+  TempDir dir;
+  dir.write("out", "a\nb");
+  { OutputFile untouched(98, dir.file("out"), OutputFile::Open::kAppend); }
+  EXPECT_EQ(dir.read("out"), "a\nb");
+  {
+    OutputFile file(98, dir.file("out"), OutputFile::Open::kAppend);
+    file.write_text("c\n");
+    file.write_line("d");
+  }
+  EXPECT_EQ(dir.read("out"), "a\nb\nc\nd\n");
+}
+
+// Every way a run can end with a file that cannot take its lines (/dev/full
+// accepts the opening and refuses every write): the failed write is
+// reported, unless an earlier failure is already being reported.
+TEST(ProgramFrame, NoFailedWriteIsLost) {
+  const std::string kFull = "cannot write file (No space left on device), unit 98, file /dev/full\n";
+  const struct {
+    const char* name;
+    std::function<void(OutputFile&)> end;
+    int status;
+    std::string report;
+  } cases[] = {
+      {"closed", [](OutputFile& file) { file.close(); }, kStatusCannotWrite, kFull},
+      {"left open at the normal end", [](OutputFile&) {}, kStatusCannotWrite, kFull},
+      {"left open at a refusal", [](OutputFile&) { stop_normally(); }, kStatusCannotWrite, kFull},
+      {"left open at an earlier failure",
+       [](OutputFile&) { throw FileError(kStatusEndOfFile, kWordsEndOfFile, {99, "/in"}); }, kStatusEndOfFile,
+       "end-of-file during read, unit 99, file /in\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::testing::internal::CaptureStderr();
+    const int status = run_program([&] {
+      OutputFile file(98, "/dev/full", OutputFile::Open::kCreateOrReplace);
+      file.write_line("pending");
+      c.end(file);
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report);
+  }
+}
+
+// A file that fails as it closes at the end of its scope is the first
+// failure, and the program goes on to end with its report.
+TEST(ProgramFrame, FailureAtTheEndOfAScopeIsReportedFirst) {
+  ::testing::internal::CaptureStderr();
+  const int status = run_program([] {
+    {
+      OutputFile file(97, "/dev/full", OutputFile::Open::kCreateOrReplace);
+      file.write_line("pending");
+    }
+    throw FileError(kStatusEndOfFile, kWordsEndOfFile, {99, "/in"});
+  });
+  EXPECT_EQ(status, kStatusCannotWrite);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "cannot write file (No space left on device), unit 97, file /dev/full\n");
+  // The next run starts with nothing kept.
+  EXPECT_EQ(run_program([] {}), 0);
 }
 
 TEST(FileNames, DefaultUnitFilesAndHome) {

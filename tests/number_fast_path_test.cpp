@@ -43,7 +43,7 @@ Outcome general_real(std::string_view field, int decimals) {
     if (c != ' ') digits.push_back(c);
   }
   if (digits.size() > FieldReader::kMaxChars) return failure(kStatusConversion);
-  const auto number = scan_number(digits);
+  const auto number = scan_number(digits, BareExponent::kZero);
   float value = 0.0f;
   if (!number || to_float(*number, decimals, value) != Conversion::kOk) return failure(kStatusConversion);
   return value_outcome(value);
@@ -109,7 +109,7 @@ Outcome list_real(const std::string& token) {
 // The general rule for a value-list token: a number needs a digit or one
 // of the words; its failure statuses are left to the list reader.
 Outcome general_list_real(const std::string& token) {
-  const auto number = scan_number(token);
+  const auto number = scan_number(token, BareExponent::kNoNumber);
   if (!number || (number->whole_digits.empty() && number->fraction_digits.empty() && !number->not_a_number &&
                   !number->infinite)) {
     return failure(kStatusListSyntax);

@@ -29,9 +29,11 @@ class TextLines final : public LineSource {
   std::size_t next_ = 0;
 };
 
+// The failure status of a value list of one variable; 0 when it reads.
+template <typename Value = float>
 int status_of_list(const std::string& line) {
   TextLines source({line});
-  float value = 0.0f;
+  Value value = 0;
   try {
     read_list_from(source, {value});
   } catch (const NumberError& error) {
@@ -120,6 +122,25 @@ TEST(ValueList, IntegersTruncateTowardZero) {
   EXPECT_EQ(c, 10);
 }
 
+// The decimal value is truncated as written: a float rounded first would
+// reach the next whole number or leave the 32-bit range.
+TEST(ValueList, IntegersTruncateTheDecimalValueItself) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  for (const Case& c : {Case{"0.99999999", 0}, Case{"35.99999999", 35}, Case{"-0.99999999", 0},
+                        Case{"2147483647.5", 2147483647}, Case{"-2147483648.9", -2147483647 - 1},
+                        Case{"214748364.79e1", 2147483647}, Case{"0.0000000123456789e17", 1234567890},
+                        Case{"12345e-3", 12}, Case{"1.5e-1", 0}, Case{"00000000000000000000007.9", 7},
+                        Case{"0e999999999", 0}, Case{"-.5", 0}, Case{"3+2", 300}}) {
+    TextLines source({c.text});
+    std::int32_t value = -99;
+    ASSERT_TRUE(read_list_from(source, {value})) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
 TEST(ValueList, EndOfLinesTakesTheEndBranch) {
   TextLines source({"1"});
   float a = 0, b = 0;
@@ -136,6 +157,15 @@ TEST(ValueList, FailuresByKindOfText) {
   EXPECT_EQ(status_of_list("'text'"), 64);
   EXPECT_EQ(status_of_list("1e39"), 64);
   EXPECT_EQ(status_of_list("1.5"), 0);
+  // An exponent letter needs its digits in a value list.
+  for (const char* text : {"5e", "5e+", "1.3D+", "-1232.8q", "1.0e-"}) EXPECT_EQ(status_of_list(text), 59) << text;
+}
+
+TEST(ValueList, IntegerFailures) {
+  for (const char* text : {"2147483648.0", "-2147483649.5", "1e10", "NaN", "-Inf"}) {
+    EXPECT_EQ(status_of_list<std::int32_t>(text), 64) << text;
+  }
+  for (const char* text : {"36e", "2e+"}) EXPECT_EQ(status_of_list<std::int32_t>(text), 59) << text;
 }
 
 float real_field(const std::string& line, std::size_t skip, std::size_t width, int decimals) {
@@ -173,6 +203,10 @@ TEST(Fields, RealFieldRules) {
   EXPECT_EQ(real_field(std::string(20, 'x'), 26, 14, 0), 0.0f);
   EXPECT_TRUE(std::isnan(real_field("  nan", 0, 12, 0)));
   EXPECT_EQ(real_field("-Inf", 0, 12, 0), -INFINITY);
+  // In a field an exponent letter without digits is an exponent of 0.
+  EXPECT_EQ(real_field("1e", 0, 12, 0), 1.0f);
+  EXPECT_EQ(real_field("1.3D+", 0, 12, 0), 1.3f);
+  EXPECT_EQ(real_field("5e", 0, 12, 4), 0.0005f);
 }
 
 TEST(Fields, CommaEndsTheFieldAndTheNextBeginsAfterIt) {

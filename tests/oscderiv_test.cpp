@@ -216,6 +216,22 @@ TEST(OscderivScan, ComponentLimit) {
   }
 }
 
+// The header goes to the history file before the scan: a history file that
+// takes no lines fails there, before the refusal the scan would give.
+TEST(OscderivScan, UnwritableHistoryFailsBeforeTheScan) {
+  const Loads loads{1, 2, 3, 4, 5, 6};
+  TempDir dir;
+  AnalysisOutput out;
+  out.velocity_block(50, 0, 2, 0, 0).velocity_block(50, 0, 2, 0, 0).updating(0.01);
+  out.load_block({{1, loads}, {101, loads}}, std::nullopt, loads);
+  dir.write("run.out", out.text());
+  const Outcome outcome =
+      run({OSCDERIV_PATH, {}, dir.path(), {{"FORT99", "run.out"}, {"FORT98", "/dev/full"}}, ""});
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "cannot write file (No space left on device), unit 98, file /dev/full\n");
+}
+
 TEST(OscderivScan, TimeStepLimit) {
   for (int rows : {19999, 20000}) {
     SCOPED_TRACE(rows);

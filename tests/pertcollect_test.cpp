@@ -228,6 +228,34 @@ TEST(Pertcollect, AppendsAfterEarlierBlocks) {
             earlier + kHeader + "\n" + row(kZeroState, kRowB, rotor_tag(1)) + row(kZeroState, kRowTotals, kAll));
 }
 
+// A table edited by hand may lack its last line feed: the new block still
+// starts on a line of its own, and a collection that stops early adds
+// nothing, not even the line feed.
+TEST(Pertcollect, AppendsAfterALastLineWithoutLineFeed) {
+  const std::string earlier = kHeader + "\n" + row(kZeroState, kRowA, kAll);
+  const std::string unended = earlier.substr(0, earlier.size() - 1);
+  const std::string block = kHeader + "\n" + row(kZeroState, kRowB, rotor_tag(1)) + row(kZeroState, kRowTotals, kAll);
+  const struct {
+    const char* name;
+    std::string rotor_line;
+    std::string out;
+    std::string table;
+  } cases[] = {
+      {"collected", " Rotor  1", "", earlier + block},
+      {"stopped early", " Rotor101", "  ??? INCREASE MXROTR in pertcollect ???\n", unended},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("table.txt", unended);
+    dir.write("fort.99", file_of({load_block({{c.rotor_line, kLoadsB}}, std::nullopt, kTotals)}));
+    const auto outcome = collect(dir);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(dir.read("table.txt"), c.table);
+  }
+}
+
 // U, V, W are the vehicle velocity less the wind of the latest wind line read
 // while the frame number is 2.
 TEST(Pertcollect, WindLines) {
@@ -404,6 +432,14 @@ TEST(Pertcollect, EarlyStopLeavesTheTableAsItWas) {
       EXPECT_EQ(dir.read("table.txt"), table_exists ? earlier : "");
     }
   }
+}
+
+TEST(Pertcollect, UnwritableTableFails) {
+  TempDir dir;
+  const auto outcome = collect(dir, {{"job", "/dev/full"}, {{"FORT99", std::nullopt}}, ""});
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "cannot write file (No space left on device), unit 98, file /dev/full\n");
 }
 
 TEST(Pertcollect, UnopenableTableFailsAfterTheAnalysisFileIsCreated) {

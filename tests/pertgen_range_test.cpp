@@ -27,7 +27,7 @@ std::vector<std::string> run_values(const PerturbationRange& range) {
 struct RangeCase {
   const char* name;
   PerturbationRange range;
-  std::vector<float> bounds;  // first, last, step, when the Part gives them
+  std::vector<float> bounds;  // first, last, step, where the case pins them down
   std::vector<std::string> runs;
 };
 

@@ -451,6 +451,21 @@ TEST(PertgenRewrite, NonZeroAttitudeInAnEarlierYawBlockStopsTheFirstRun) {
   EXPECT_FALSE(dir.exists("job2PERTGEN.inp"));
 }
 
+// The refusal ends the program normally, and the normal stop still puts the
+// lines of the open run file out: a file that takes none fails the run.
+TEST(PertgenRewrite, RefusalWithAnUnwritableRunFileReportsTheWrite) {
+  TempDir dir;
+  dir.write("hover.inp",
+            lines({" early YAW block", "NROTOR", "2", "YAW", "1 0 0", " caption", "0 0 0", " caption", "0 0 0",
+                   "SFRAME", "2", " caption", "0 0 0", "YAW", "0 0 0", " caption", "40 0 0", " caption", "0 0 0"}));
+  std::filesystem::create_symlink("/dev/full", dir.file("job1PERTGEN.inp"));
+  const Outcome outcome = pertgen(dir, {"1", "hover"});
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.out, echo("hover.inp") + kAttitudeRefusal);
+  EXPECT_EQ(outcome.err,
+            "cannot write file (No space left on device), unit 98, file " + dir.file("job1PERTGEN.inp") + "\n");
+}
+
 TEST(PertgenRewrite, FailureInsideABlockKeepsTheLinesWritten) {
   TempDir dir;
   const std::string cut_short =
