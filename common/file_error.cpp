@@ -1,5 +1,7 @@
 #include "file_error.hpp"
 
+#include <cstring>
+
 namespace rotor {
 
 namespace {
@@ -24,5 +26,12 @@ FileError::FileError(int status, std::string_view words, FileWhere where)
     : std::runtime_error(make_report(words, where)),
       status_(status),
       report_(what()) {}
+
+FileError::FileError(int status, std::string_view words, StandardOutput)
+    : std::runtime_error(std::string(words)), status_(status), report_(what()) {}
+
+std::string with_reason(std::string_view words, int error) {
+  return std::string(words) + " (" + std::strerror(error) + ")";
+}
 
 }  // namespace rotor

@@ -32,9 +32,13 @@ struct FileWhere {
   std::string path;      // full path of the file, or the text variable's name
 };
 
+// Standard output, which has neither a unit nor a file: the words name it.
+struct StandardOutput {};
+
 class FileError : public std::runtime_error {
  public:
   FileError(int status, std::string_view words, FileWhere where);
+  FileError(int status, std::string_view words, StandardOutput);
 
   int status() const { return status_; }
   // The report line, without its line feed.
@@ -44,6 +48,10 @@ class FileError : public std::runtime_error {
   int status_;
   std::string report_;
 };
+
+// The words of a failure followed by the system's reason for it, as
+// "cannot write file (No space left on device)".
+std::string with_reason(std::string_view words, int error);
 
 // A number failure found before it is known which unit was read; the reader
 // that caught it rethrows it as a FileError naming its unit.

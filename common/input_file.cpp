@@ -14,10 +14,6 @@ constexpr std::size_t kBlockSize = 1 << 18;
 
 bool refused_read_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-std::string with_reason(std::string_view words, int error) {
-  return std::string(words) + " (" + std::strerror(error) + ")";
-}
-
 }  // namespace
 
 InputFile::InputFile(int unit, std::string_view name, Open how)

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "program_end.hpp"
@@ -17,7 +16,7 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 
 [[noreturn]] void fail(int status, std::string_view words, int error, int unit, const std::string& path) {
-  throw FileError(status, std::string(words) + " (" + std::strerror(error) + ")", {unit, path});
+  throw FileError(status, with_reason(words, error), {unit, path});
 }
 
 int open_flags(OutputFile::Open how) {

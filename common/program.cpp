@@ -18,6 +18,12 @@ int report_failure(const FileError& failure) {
   return failure.status();
 }
 
+// A failed write to standard output is found at the end, once the files
+// are written in full: what the program printed is lost, so it failed.
+FileError standard_output_failure(int error) {
+  return FileError(kStatusCannotWrite, with_reason("cannot write standard output", error), StandardOutput{});
+}
+
 int report_internal_failure(const std::exception& failure) {
   flush_output();
   std::fprintf(stderr, "internal failure: %s\n", failure.what());
@@ -28,9 +34,11 @@ int report_internal_failure(const std::exception& failure) {
 }  // namespace
 
 // A failure that a file found as it closed at the end of its scope is kept
-// only when nothing else was failing, so it is always the first one.
+// only when nothing else was failing, so it is always the first one.  A
+// failure already reported hides a standard output that cannot be written.
 int run_program(const std::function<void()>& work) {
   begin_program_run();
+  begin_output();
   try {
     work();
   } catch (const NormalStop&) {
@@ -41,7 +49,7 @@ int run_program(const std::function<void()>& work) {
     return report_internal_failure(failure);
   }
   if (const auto late = take_late_failure()) return report_failure(*late);
-  flush_output();
+  if (const int error = finish_output(); error != 0) return report_failure(standard_output_failure(error));
   return 0;
 }
 

@@ -15,7 +15,8 @@ using Arguments = std::vector<std::string_view>;
 // Runs `work` and returns the exit status.  Files the work opened are closed
 // (and their lines put on disk) before the status is returned; a write that
 // fails as they close is reported, as any other failure of the file layer,
-// unless a failure is already being reported.
+// unless a failure is already being reported.  So is, after the files, a
+// write to standard output that failed: everything printed must be out.
 int run_program(const std::function<void()>& work);
 
 // The arguments after the program name.

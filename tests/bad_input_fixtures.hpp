@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,17 @@
 namespace bad_input_fixtures {
 
 using testing_support::lines;
+
+// The regular files under a directory, by relative name, with their content.
+inline std::map<std::string, std::string> files_of(const testing_support::TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = std::filesystem::relative(entry.path(), dir.path()).string();
+    files[name] = dir.read(name);
+  }
+  return files;
+}
 
 // The first `count` lines of a text, each with its line feed.
 inline std::string first_lines(const std::string& text, std::size_t count) {

@@ -81,17 +81,6 @@ std::string line_of(const std::string& text, std::size_t k) {
   return line.substr(0, line.size() - 1);
 }
 
-// The regular files under a directory, by relative name, with their content.
-std::map<std::string, std::string> files_of(const TempDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = std::filesystem::relative(entry.path(), dir.path()).string();
-    files[name] = dir.read(name);
-  }
-  return files;
-}
-
 void make_directory(const TempDir& dir, const std::string& name) { std::filesystem::create_directories(dir.file(name)); }
 
 // The expected end of each prefix of a fixture, as runs of equal ends:

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "console.hpp"
 #include "file_names.hpp"
 #include "input_file.hpp"
 #include "list_input.hpp"
@@ -197,6 +199,27 @@ TEST(ProgramFrame, FailureAtTheEndOfAScopeIsReportedFirst) {
             "cannot write file (No space left on device), unit 97, file /dev/full\n");
   // The next run starts with nothing kept.
   EXPECT_EQ(run_program([] {}), 0);
+}
+
+// Runs in one process, as the in-process tests and the fuzzers run the
+// programs: a standard output that failed in one run is not held against
+// the next.
+TEST(ProgramFrame, FailedStandardOutputIsReportedInItsOwnRunOnly) {
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ::dup2(full, 1);
+  ::testing::internal::CaptureStderr();
+  const int lost = run_program([] { print_line("lost"); });
+  const int silent = run_program([] {});
+  ::dup2(saved, 1);
+  const int printed = run_program([] { print_line(""); });
+  for (int fd : {full, saved}) ::close(fd);
+  EXPECT_EQ(lost, kStatusCannotWrite);
+  EXPECT_EQ(silent, 0);
+  EXPECT_EQ(printed, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write standard output (No space left on device)\n");
 }
 
 TEST(FileNames, DefaultUnitFilesAndHome) {

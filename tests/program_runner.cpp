@@ -57,7 +57,7 @@ void drain(int out_fd, int err_fd, int in_fd, const std::string& input, Outcome&
 
 }  // namespace
 
-Outcome run(const Invocation& invocation) {
+Outcome run(const Invocation& invocation, Output output) {
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   const pid_t child = ::fork();
@@ -67,6 +67,13 @@ Outcome run(const Invocation& invocation) {
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    if (output == Output::kFull) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full < 0 || ::dup2(full, 1) < 0) ::_exit(127);
+      ::close(full);
+    } else if (output == Output::kClosed) {
+      ::close(1);
+    }
     if (!invocation.directory.empty() && ::chdir(invocation.directory.c_str()) != 0) ::_exit(127);
     for (const auto& [name, value] : invocation.env) {
       if (value) {

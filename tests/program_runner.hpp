@@ -23,7 +23,11 @@ struct Invocation {
   std::string input;                                       // standard input
 };
 
-Outcome run(const Invocation& invocation);
+// Where the program's standard output goes: captured into Outcome::out, a
+// full disk (/dev/full), or nowhere (closed).
+enum class Output { kCaptured, kFull, kClosed };
+
+Outcome run(const Invocation& invocation, Output output = Output::kCaptured);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
