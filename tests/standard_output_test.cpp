@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bad_input_fixtures.hpp"
@@ -28,13 +30,13 @@ struct Study {
   std::function<Invocation(const TempDir&)> invocation;
 };
 
-// The run's directory is "DIR" in the reports, so that runs in different
-// directories compare.
 struct Result {
   Outcome outcome;
   std::map<std::string, std::string> files;
 };
 
+// The run's directory is "DIR" in the reports, so that runs in different
+// directories compare.
 std::string with_directory_named(std::string text, const std::string& path) {
   for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "DIR");
   return text;
