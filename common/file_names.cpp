@@ -1,6 +1,5 @@
 #include "file_names.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,12 +65,6 @@ FileName resolve_file_name(int unit, std::string_view given) {
   FileName result{name, name};
   if (!name.starts_with('/')) result.full_path = working_directory() + "/" + name;
   return result;
-}
-
-bool is_same_file(const std::string& path, const std::string& other) {
-  struct stat first {}, second {};
-  return ::stat(path.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
 }
 
 }  // namespace rotor

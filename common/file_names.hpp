@@ -20,8 +20,4 @@ std::string default_unit_name(int unit);
 // and read from standard input; "~/" stands for the home directory.
 FileName resolve_file_name(int unit, std::string_view name);
 
-// Whether two paths name one existing file (the same inode), so that
-// replacing one would empty the other while it is being read.
-bool is_same_file(const std::string& path, const std::string& other);
-
 }  // namespace rotor

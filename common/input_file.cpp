@@ -1,10 +1,14 @@
 #include "input_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "files_read.hpp"
 
 namespace rotor {
 
@@ -12,23 +16,34 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1 << 18;
 
-bool refused_read_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+bool is_directory(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 }  // namespace
 
 InputFile::InputFile(int unit, std::string_view name, Open how)
     : unit_(unit), name_(resolve_file_name(unit, name)) {
-  if (how == Open::kExisting) {
-    fd_ = ::open(name_.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0 && errno == ENOENT) fail(kStatusFileNotFound, kWordsFileNotFound);
-  } else {
-    fd_ = ::open(name_.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0 && refused_read_write(errno)) fd_ = ::open(name_.path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = ::open(name_.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT) {
+    if (how == Open::kExisting) fail(kStatusFileNotFound, kWordsFileNotFound);
+    fd_ = ::open(name_.path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
   }
   if (fd_ < 0) fail(kStatusCannotOpen, with_reason("cannot open file", errno));
+  // A file that may be created is never a directory: refused at the
+  // opening, as its creation would be.
+  if (how == Open::kOrCreate && is_directory(fd_)) {
+    ::close(std::exchange(fd_, -1));
+    fail(kStatusCannotOpen, with_reason("cannot open file", EISDIR));
+  }
+  note_file_read(fd_, unit_);
   capacity_ = kBlockSize;
   block_ = std::make_unique<char[]>(capacity_);
 }
+
+InputFile::InputFile(int unit, FileName name, int fd)
+    : unit_(unit), name_(std::move(name)), fd_(fd), block_(std::make_unique<char[]>(kBlockSize)), capacity_(kBlockSize) {}
 
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);

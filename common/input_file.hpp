@@ -22,11 +22,15 @@ class InputFile {
  public:
   enum class Open {
     kExisting,  // the file must exist
-    kOrCreate,  // a missing file is created empty; read-only when read-write is refused
+    kOrCreate,  // a missing file is created empty
   };
 
-  // Opens `name` (as the program holds it: blanks around it are dropped).
+  // Opens `name` (as the program holds it: blanks around it are dropped)
+  // for reading only, so that a pipe or a FIFO ends when its writer is done.
   InputFile(int unit, std::string_view name, Open how);
+  // Takes over `fd`, open for reading at the file's start; failures name
+  // `unit` and `name`.
+  InputFile(int unit, FileName name, int fd);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

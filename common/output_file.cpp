@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
+#include "files_read.hpp"
 #include "program_end.hpp"
 
 namespace rotor {
@@ -15,54 +17,127 @@ namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
 
-[[noreturn]] void fail(int status, std::string_view words, int error, int unit, const std::string& path) {
-  throw FileError(status, with_reason(words, error), {unit, path});
+// Nothing is emptied at the opening: the file is first compared with the
+// files read, and emptied only after.
+int open_flags(OutputFile::Open how) {
+  // Read as well, to see how the file's last line ends.
+  if (how == OutputFile::Open::kAppend) return O_RDWR | O_CREAT | O_APPEND;
+  return O_WRONLY | O_CREAT;
 }
 
-int open_flags(OutputFile::Open how) {
-  switch (how) {
-    case OutputFile::Open::kAppend:
-      // Read as well, to see how the file's last line ends.
-      return O_RDWR | O_CREAT | O_APPEND;
-    case OutputFile::Open::kOrCreate:
-      return O_RDWR | O_CREAT | O_TRUNC;
-    case OutputFile::Open::kCreateOrReplace:
-      break;
-  }
-  return O_WRONLY | O_CREAT | O_TRUNC;
+bool refused_writing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+std::optional<struct stat> regular_file_status(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return status;
 }
 
 // Whether the file's last line lacks its line feed; false for an empty file
 // and for one that cannot be read.
 bool last_line_end_missing(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return false;
+  const auto status = regular_file_status(fd);
+  if (!status || status->st_size == 0) return false;
   char last = '\n';
-  return ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n';
+  return ::pread(fd, &last, 1, status->st_size - 1) == 1 && last != '\n';
+}
+
+// An unnamed file in the temporary directory; -1 and errno when none can be
+// made.  Where the file system has no unnamed files, a named one is removed
+// at once.
+int open_unnamed_file() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string dir = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  std::string pattern = dir + "/rotorderiv-XXXXXX";
+  const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(pattern.c_str());
+  return named;
 }
 
 }  // namespace
 
-OutputFile::OutputFile(int unit, std::string_view name, Open how, const InputFile* being_read)
+OutputFile::OutputFile(int unit, std::string_view name, Open how)
     : unit_(unit), name_(resolve_file_name(unit, name)) {
-  if (being_read != nullptr && is_same_file(name_.path, being_read->full_path())) {
-    const std::string words = "cannot replace the file read on unit " + std::to_string(being_read->unit());
-    throw FileError(kStatusCannotOpen, words, {unit_, name_.full_path});
-  }
   fd_ = ::open(name_.path.c_str(), open_flags(how) | O_CLOEXEC, 0666);
-  if (fd_ < 0 && how == Open::kOrCreate && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-    // Opened for reading only: the first write then fails.
-    fd_ = ::open(name_.path.c_str(), O_RDONLY | O_CLOEXEC);
-  }
   if (fd_ < 0 && how == Open::kAppend && errno == EACCES) {
     // Writable but not readable: its last line is taken as ended.
-    fd_ = ::open(name_.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    fd_ = ::open(name_.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   }
-  if (fd_ < 0) fail(kStatusCannotOpen, "cannot open file", errno, unit_, name_.full_path);
+  if (fd_ < 0) {
+    open_failed(how, errno);
+  } else if (how == Open::kAppend) {
+    if (const auto status = regular_file_status(fd_)) length_before_ = status->st_size;
+  } else {
+    refuse_if_read(fd_);
+    empty();
+  }
   pending_.reserve(kFlushSize * 2);
   // A last line without its line feed is still a line: what is appended
   // starts on a line of its own.
   line_end_missing_ = how == Open::kAppend && last_line_end_missing(fd_);
+}
+
+OutputFile::OutputFile(int unit, FileName name, int fd, std::string_view object)
+    : unit_(unit), name_(std::move(name)), object_(object), fd_(fd) {
+  pending_.reserve(kFlushSize * 2);
+}
+
+OutputFile OutputFile::private_copy(int unit, const FileName& shown) {
+  const int fd = open_unnamed_file();
+  if (fd < 0) {
+    throw FileError(kStatusCannotOpen, with_reason("cannot open working copy of file", errno), {unit, shown.full_path});
+  }
+  return OutputFile(unit, shown, fd, "working copy of file");
+}
+
+// A file that cannot be opened for writing may still be one that is read:
+// that is said first.  An existing file of the history kind that may not be
+// written is kept, and its first write fails for that reason.
+void OutputFile::open_failed(Open how, int error) {
+  const int existing = ::open(name_.path.c_str(), O_PATH | O_CLOEXEC);
+  if (existing >= 0) {
+    refuse_if_read(existing);
+    if (how == Open::kOrCreate && refused_writing(error)) {
+      fd_ = existing;
+      write_refused_ = error;
+      return;
+    }
+    ::close(existing);
+  }
+  fail(kStatusCannotOpen, "cannot open", error);
+}
+
+void OutputFile::refuse_if_read(int fd) {
+  const auto unit_read = unit_that_read(fd);
+  if (!unit_read) return;
+  ::close(fd);
+  fd_ = -1;
+  throw FileError(kStatusCannotOpen, "cannot replace the file read on unit " + std::to_string(*unit_read),
+                  {unit_, name_.full_path});
+}
+
+// As the opening of a file to be replaced would; a pipe, a FIFO or a device
+// has nothing to empty.
+void OutputFile::empty() {
+  if (!regular_file_status(fd_) || ::ftruncate(fd_, 0) == 0) return;
+  const int error = errno;
+  ::close(std::exchange(fd_, -1));
+  fail(kStatusCannotOpen, "cannot open", error);
+}
+
+void OutputFile::fail(int status, std::string_view action, int error) {
+  std::string words(action);
+  words += ' ';
+  words += object_;
+  throw FileError(status, with_reason(words, error), {unit_, name_.full_path});
+}
+
+// An appended file loses what this opening wrote of it, so that it only
+// ever grows by whole pieces.
+void OutputFile::undo_append() {
+  if (length_before_) (void)::ftruncate(fd_, *length_before_);
 }
 
 // Closed at the end of its scope, the file cannot throw: a failure goes to
@@ -98,7 +173,8 @@ void OutputFile::end_last_line() {
 
 void OutputFile::flush() {
   if (const int error = write_pending(); error != 0) {
-    fail(kStatusCannotWrite, "cannot write file", error, unit_, name_.full_path);
+    undo_append();
+    fail(kStatusCannotWrite, "cannot write", error);
   }
 }
 
@@ -106,7 +182,7 @@ void OutputFile::flush() {
 // write fails, else 0.
 int OutputFile::write_pending() {
   std::size_t done = 0;
-  int error = 0;
+  int error = pending_.empty() ? 0 : write_refused_;
   while (done < pending_.size() && error == 0) {
     const ssize_t put = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (put >= 0) {
@@ -124,10 +200,17 @@ int OutputFile::write_pending() {
 void OutputFile::close() {
   if (fd_ < 0) return;
   const int write_error = write_pending();
+  if (write_error != 0) undo_append();
   const int fd = std::exchange(fd_, -1);
   const int close_error = ::close(fd) == 0 ? 0 : errno;
-  if (write_error != 0) fail(kStatusCannotWrite, "cannot write file", write_error, unit_, name_.full_path);
-  if (close_error != 0) fail(kStatusCannotWrite, "cannot close file", close_error, unit_, name_.full_path);
+  if (write_error != 0) fail(kStatusCannotWrite, "cannot write", write_error);
+  if (close_error != 0) fail(kStatusCannotWrite, "cannot close", close_error);
+}
+
+InputFile OutputFile::read_back() {
+  flush();
+  if (::lseek(fd_, 0, SEEK_SET) < 0) fail(kStatusCannotRead, "cannot rewind", errno);
+  return InputFile(unit_, name_, std::exchange(fd_, -1));
 }
 
 }  // namespace rotor

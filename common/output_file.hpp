@@ -4,6 +4,9 @@
 // end of the object's life is reported by the program frame.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,13 +21,17 @@ class OutputFile {
   enum class Open {
     kCreateOrReplace,  // the file holds exactly the lines written
     kAppend,           // lines go after the file's last line; a missing file is created
-    kOrCreate,         // as kCreateOrReplace, falling back to read-only when read-write is refused
+    kOrCreate,         // as kCreateOrReplace, but an existing file that may not be written fails at the first write
   };
 
-  // When `being_read` is the same file (under any name), the file is not
-  // touched: the failure "cannot replace the file read on unit n" comes
-  // first, since opening would empty the file that is being read.
-  OutputFile(int unit, std::string_view name, Open how, const InputFile* being_read = nullptr);
+  // A file that this run has read, under any name, is never emptied or
+  // replaced: the failure "cannot replace the file read on unit n" comes
+  // first, and the file is left untouched.
+  OutputFile(int unit, std::string_view name, Open how);
+  // A file of the program's own, with no name in any directory, gone once
+  // it is closed: a private copy of what is written to the file `shown`,
+  // which its failures name, with `unit`.
+  static OutputFile private_copy(int unit, const FileName& shown);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -37,19 +44,32 @@ class OutputFile {
   void flush();
   // Puts everything on disk and frees the unit; failures are reported.
   void close();
+  // For a private copy: puts everything in it and hands it over for reading
+  // from its first line.
+  InputFile read_back();
 
   int unit() const { return unit_; }
+  const FileName& name() const { return name_; }
   const std::string& full_path() const { return name_.full_path; }
 
  private:
+  OutputFile(int unit, FileName name, int fd, std::string_view object);
+  void open_failed(Open how, int error);
+  void refuse_if_read(int fd);
+  void empty();
+  [[noreturn]] void fail(int status, std::string_view action, int error);
+  void undo_append();
   void end_last_line();
   int write_pending();
 
   int unit_;
   FileName name_;
+  std::string_view object_ = "file";  // what the failure words call it
   int fd_ = -1;
   std::string pending_;
   bool line_end_missing_ = false;  // appending to a file whose last line has no line feed
+  int write_refused_ = 0;          // why an existing file may not be written, for its first write
+  std::optional<off_t> length_before_;  // an appended file's length, restored when a write fails
 };
 
 }  // namespace rotor

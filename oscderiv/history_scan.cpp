@@ -62,7 +62,7 @@ VelocityBlock read_velocity_block(InputFile& file, std::string_view reassign_lin
 
 class OscillationScan final : public LoadBlockStore {
  public:
-  OscillationScan(InputFile& input, OutputFile& history, LoadHistory& val)
+  OscillationScan(InputFile& input, HistoryOutput& history, LoadHistory& val)
       : input_(input), history_(history), val_(val) {
     row_text_.reserve(history_header().size());
   }
@@ -146,7 +146,7 @@ class OscillationScan final : public LoadBlockStore {
   }
 
   InputFile& input_;
-  OutputFile& history_;
+  HistoryOutput& history_;
   LoadHistory& val_;
   LoadBlockReader loads_{"oscderiv", LoadBlockReader::Fuselage::kComponent};
 
@@ -168,7 +168,7 @@ class OscillationScan final : public LoadBlockStore {
 
 }  // namespace
 
-ScanResult scan_oscillation_run(InputFile& analysis_output, OutputFile& history, LoadHistory& val) {
+ScanResult scan_oscillation_run(InputFile& analysis_output, HistoryOutput& history, LoadHistory& val) {
   return OscillationScan(analysis_output, history, val).run();
 }
 

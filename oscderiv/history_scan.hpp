@@ -6,7 +6,7 @@
 
 #include "input_file.hpp"
 #include "load_history.hpp"
-#include "output_file.hpp"
+#include "history_output.hpp"
 
 namespace rotor::oscderiv {
 
@@ -18,6 +18,6 @@ struct ScanResult {
 
 // Scans `analysis_output` to its end, writing the rows after the header
 // line that `history` already holds.  Stops the program on the limits.
-ScanResult scan_oscillation_run(InputFile& analysis_output, OutputFile& history, LoadHistory& val);
+ScanResult scan_oscillation_run(InputFile& analysis_output, HistoryOutput& history, LoadHistory& val);
 
 }  // namespace rotor::oscderiv

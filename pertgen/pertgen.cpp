@@ -44,9 +44,10 @@ std::string run_file_name(const std::string& job_prefix, std::int32_t irun) {
 
 void make_run(const CommandLine& command_line, const Perturbation& perturbation, std::int32_t irun) {
   rotor::InputFile baseline(99, command_line.rc_file_name, rotor::InputFile::Open::kExisting);
-  // 'pertgen 3 job1PERTGEN' names its own baseline as the file of run 1.
+  // 'pertgen 3 job1PERTGEN' names its own baseline as the file of run 1:
+  // the file layer refuses to replace it.
   rotor::OutputFile perturbed(98, run_file_name(command_line.job_prefix, irun),
-                              rotor::OutputFile::Open::kCreateOrReplace, &baseline);
+                              rotor::OutputFile::Open::kCreateOrReplace);
   PerturbedCopy(baseline, perturbed, perturbation).copy();
   perturbed.close();
 }

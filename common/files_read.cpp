@@ -1,0 +1,61 @@
+#include "files_read.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace rotor {
+
+namespace {
+
+struct FileRead {
+  dev_t device;
+  ino_t inode;
+  int unit;
+  // A descriptor of the file, held until the run ends: while it is open,
+  // the file's inode cannot pass to a file created later.
+  int held;
+};
+
+// A handful at most: a program reads one to three files, and a file read
+// again is noted once.
+std::vector<FileRead> files_read;
+
+std::optional<struct stat> regular_file_status(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return status;
+}
+
+const FileRead* find(const struct stat& status) {
+  for (const FileRead& file : files_read) {
+    if (file.device == status.st_dev && file.inode == status.st_ino) return &file;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void note_file_read(int fd, int unit) {
+  const auto status = regular_file_status(fd);
+  if (!status || find(*status) != nullptr) return;
+  files_read.push_back({status->st_dev, status->st_ino, unit, ::fcntl(fd, F_DUPFD_CLOEXEC, 3)});
+}
+
+std::optional<int> unit_that_read(int fd) {
+  const auto status = regular_file_status(fd);
+  if (!status) return std::nullopt;
+  if (const FileRead* file = find(*status)) return file->unit;
+  return std::nullopt;
+}
+
+void forget_files_read() {
+  for (const FileRead& file : files_read) {
+    if (file.held >= 0) ::close(file.held);
+  }
+  files_read.clear();
+}
+
+}  // namespace rotor
