@@ -43,7 +43,11 @@ InputFile::InputFile(int unit, std::string_view name, Open how)
 }
 
 InputFile::InputFile(int unit, FileName name, int fd)
-    : unit_(unit), name_(std::move(name)), fd_(fd), block_(std::make_unique<char[]>(kBlockSize)), capacity_(kBlockSize) {}
+    : unit_(unit),
+      name_(std::move(name)),
+      fd_(fd),
+      block_(std::make_unique<char[]>(kBlockSize)),
+      capacity_(kBlockSize) {}
 
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);

@@ -66,7 +66,9 @@ int report_internal_failure(const std::exception& failure) {
 // only when nothing else was failing, so it is always the first one.  A
 // failure already reported hides a standard output that cannot be written.
 int run_program(const std::function<void()>& work) {
-  if (!take_closed_standard_descriptors()) return report_internal_failure(std::runtime_error("cannot open /dev/null for a closed standard descriptor"));
+  if (!take_closed_standard_descriptors()) {
+    return report_internal_failure(std::runtime_error("cannot open /dev/null for a closed standard descriptor"));
+  }
   // Past the file size limit a write fails (EFBIG) and is reported, and an
   // append is undone, rather than the program ending in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -150,6 +151,64 @@ TEST(OutputFile, AppendAfterALastLineWithoutLineFeed) {
     file.write_line("d");
   }
   EXPECT_EQ(dir.read("out"), "a\nb\nc\nd\n");
+}
+
+// Within a run, a file that was read is refused under every other name,
+// and left as it was; the next run may write it.
+TEST(OutputFile, FileReadIsNeverReplacedUnderAnotherName) {
+  TempDir dir;
+  dir.write("in", "baseline\n");
+  std::filesystem::create_directory(dir.file("sub"));
+  std::filesystem::create_hard_link(dir.file("in"), dir.file("hard"));
+  std::filesystem::create_symlink("in", dir.file("soft"));
+  for (const char* name : {"in", "hard", "soft", "sub/../in"}) {
+    SCOPED_TRACE(name);
+    ::testing::internal::CaptureStderr();
+    const int status = run_program([&] {
+      { InputFile read_and_closed(99, dir.file("in"), InputFile::Open::kExisting); }
+      OutputFile replaced(97, dir.file(name), OutputFile::Open::kCreateOrReplace);
+      replaced.write_line("lost");
+    });
+    EXPECT_EQ(status, kStatusCannotOpen);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot replace the file read on unit 99, unit 97, file " + dir.file(name) + "\n");
+    EXPECT_EQ(dir.read("in"), "baseline\n");
+  }
+  const int next_run =
+      run_program([&] { OutputFile(97, dir.file("hard"), OutputFile::Open::kCreateOrReplace).write_line("new"); });
+  EXPECT_EQ(next_run, 0);
+  EXPECT_EQ(dir.read("in"), "new\n");
+}
+
+// The private copy has no name anywhere; read back, it gives its lines, and
+// its failures name the file it is a copy of.
+TEST(OutputFile, PrivateCopyIsReadBackUnderTheNameItCopies) {
+  TempDir tmpdir;
+  const char* saved = std::getenv("TMPDIR");
+  const std::string saved_tmpdir = saved != nullptr ? saved : "";
+  ::setenv("TMPDIR", tmpdir.path().c_str(), 1);
+  {
+    OutputFile copy = OutputFile::private_copy(98, {"history", "/data/history"});
+    for (int row = 0; row < 20000; ++row) copy.write_line("row " + std::to_string(row));
+    InputFile rows = copy.read_back();
+    EXPECT_TRUE(std::filesystem::is_empty(tmpdir.path()));
+    rows.read_line();
+    rows.rewind();
+    int count = 0;
+    while (const auto line = rows.next_line()) EXPECT_EQ(*line, "row " + std::to_string(count++));
+    EXPECT_EQ(count, 20000);
+    try {
+      rows.read_line();
+      FAIL();
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.report(), "end-of-file during read, unit 98, file /data/history");
+    }
+  }
+  if (saved != nullptr) {
+    ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
 }
 
 // Every way a run can end with a file that cannot take its lines (/dev/full
