@@ -1,22 +1,57 @@
 #include "program_runner.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace testing_support {
 
 namespace {
 
-void drain(int out_fd, int err_fd, int in_fd, const std::string& input, Outcome& outcome) {
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until `end`, as poll takes them.
+int milliseconds_until(Clock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+// Kills the child with SIGKILL once its time is up.
+class Deadline {
+ public:
+  Deadline(pid_t child, std::chrono::seconds timeout) : child_(child) {
+    if (timeout.count() > 0) end_ = Clock::now() + timeout;
+  }
+  // How long a wait for the child may take, in milliseconds; -1 for as long
+  // as the child takes.
+  int wait_limit() const { return end_ && !killed_ ? milliseconds_until(*end_) : -1; }
+  void kill_when_due() {
+    if (!end_ || killed_ || Clock::now() < *end_) return;
+    ::kill(child_, SIGKILL);
+    killed_ = true;
+  }
+  bool killed() const { return killed_; }
+
+ private:
+  pid_t child_;
+  std::optional<Clock::time_point> end_;
+  bool killed_ = false;
+};
+
+void drain(int out_fd, int err_fd, int in_fd, const std::string& input, Deadline& deadline, Outcome& outcome) {
   std::size_t written = 0;
   if (input.empty()) {
     ::close(in_fd);
@@ -30,7 +65,9 @@ void drain(int out_fd, int err_fd, int in_fd, const std::string& input, Outcome&
     if (out_fd >= 0) { fds[n] = {out_fd, POLLIN, 0}; out_slot = n++; }
     if (err_fd >= 0) { fds[n] = {err_fd, POLLIN, 0}; err_slot = n++; }
     if (in_fd >= 0) { fds[n] = {in_fd, POLLOUT, 0}; in_slot = n++; }
-    if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) continue;
+    const int ready = ::poll(fds, static_cast<nfds_t>(n), deadline.wait_limit());
+    if (ready == 0) deadline.kill_when_due();
+    if (ready <= 0) continue;
     auto take = [&](int slot, int& fd, std::string& sink) {
       if (slot < 0 || fds[slot].revents == 0) return;
       const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -55,48 +92,142 @@ void drain(int out_fd, int err_fd, int in_fd, const std::string& input, Outcome&
   if (in_fd >= 0) ::close(in_fd);
 }
 
+// The child's wait status, once it has ended or been killed at its deadline.
+int wait_for(pid_t child, Deadline& deadline) {
+  int status = 0;
+  for (;;) {
+    const pid_t got = ::waitpid(child, &status, deadline.wait_limit() < 0 ? 0 : WNOHANG);
+    if (got == child || (got < 0 && errno != EINTR)) return status;
+    if (got == 0) {
+      deadline.kill_when_due();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+}
+
+// ---- in the child, between fork and exec ----
+
+void redirect_output(Output output) {
+  if (output == Output::kFull) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0 || ::dup2(full, 1) < 0) ::_exit(127);
+    ::close(full);
+  } else if (output == Output::kClosed) {
+    ::close(1);
+  }
+}
+
+// One name at a time, so that a directory whose path is longer than
+// PATH_MAX can be entered too.
+bool enter_directory(const std::string& path) {
+  if (path.starts_with('/') && ::chdir("/") != 0) return false;
+  for (std::size_t start = 0; start < path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string name = path.substr(start, slash - start);
+    if (!name.empty() && ::chdir(name.c_str()) != 0) return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+// The limit comes with the default action of SIGXFSZ, whatever the test
+// process does with it: coping with the signal is the program's business.
+bool limit_file_size(long long limit) {
+  const rlimit bytes{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0 && ::signal(SIGXFSZ, SIG_DFL) != SIG_ERR;
+}
+
+bool become_unprivileged() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
+}
+
+void set_environment(const std::map<std::string, std::optional<std::string>>& env) {
+  for (const auto& [name, value] : env) {
+    if (value) {
+      ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
+}
+
+[[noreturn]] void start_program(const Invocation& invocation, Output output, int in, int out, int err) {
+  if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+  redirect_output(output);
+  for (int fd : invocation.closed_descriptors) ::close(fd);
+  if (!invocation.directory.empty() && !enter_directory(invocation.directory)) ::_exit(127);
+  if (invocation.file_size_limit && !limit_file_size(*invocation.file_size_limit)) ::_exit(127);
+  if (invocation.unprivileged && !become_unprivileged()) ::_exit(127);
+  set_environment(invocation.env);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(invocation.program.c_str()));
+  for (const auto& argument : invocation.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(invocation.program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+// ---- FIFO ends ----
+
+// The FIFO opened for writing once a reader has it open; -1 when none
+// came in time.
+int open_when_read(const std::string& path, Clock::time_point end) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != ENXIO || Clock::now() >= end) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void feed_fifo(const std::string& path, const std::string& text, Clock::time_point end) {
+  const int fd = open_when_read(path, end);
+  if (fd < 0) return;
+  for (std::size_t done = 0; done < text.size();) {
+    pollfd slot{fd, POLLOUT, 0};
+    const int ready = ::poll(&slot, 1, milliseconds_until(end));
+    if (ready == 0 || (ready < 0 && errno != EINTR)) break;
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put > 0) done += static_cast<std::size_t>(put);
+    if (put < 0 && errno != EAGAIN && errno != EINTR) break;  // the reader is gone
+  }
+  ::close(fd);
+}
+
+// Until the last writer has closed the FIFO (a FIFO that no writer has
+// opened yet is not at its end) or `end` has passed.
+void collect_fifo(int fd, Clock::time_point end, std::string& collected) {
+  char buffer[65536];
+  for (;;) {
+    pollfd slot{fd, POLLIN, 0};
+    const int ready = ::poll(&slot, 1, milliseconds_until(end));
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) return;
+    if (got > 0) collected.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
 
 Outcome run(const Invocation& invocation, Output output) {
+  // Close-on-exec, so that a run started at the same time from another
+  // thread does not hold these pipes open.
   int out_pipe[2], err_pipe[2], in_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0 || ::pipe2(in_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
-    if (output == Output::kFull) {
-      const int full = ::open("/dev/full", O_WRONLY);
-      if (full < 0 || ::dup2(full, 1) < 0) ::_exit(127);
-      ::close(full);
-    } else if (output == Output::kClosed) {
-      ::close(1);
-    }
-    if (!invocation.directory.empty() && ::chdir(invocation.directory.c_str()) != 0) ::_exit(127);
-    for (const auto& [name, value] : invocation.env) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(invocation.program.c_str()));
-    for (const auto& argument : invocation.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(invocation.program.c_str(), argv.data());
-    ::_exit(127);
-  }
+  if (child == 0) start_program(invocation, output, in_pipe[0], out_pipe[1], err_pipe[1]);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   ::signal(SIGPIPE, SIG_IGN);
   Outcome outcome;
-  drain(out_pipe[0], err_pipe[0], in_pipe[1], invocation.input, outcome);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  Deadline deadline(child, invocation.timeout);
+  drain(out_pipe[0], err_pipe[0], in_pipe[1], invocation.input, deadline, outcome);
+  const int status = wait_for(child, deadline);
+  outcome.timed_out = deadline.killed();
   if (WIFEXITED(status)) {
     outcome.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
@@ -132,6 +263,32 @@ std::string TempDir::read(const std::string& name) const {
 }
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+// A write into a FIFO whose reader has gone must fail, not end the tests.
+FifoWriter::FifoWriter(std::string path, std::string text, std::chrono::seconds patience) {
+  ::signal(SIGPIPE, SIG_IGN);
+  thread_ = std::thread([path = std::move(path), text = std::move(text), end = Clock::now() + patience] {
+    feed_fifo(path, text, end);
+  });
+}
+
+FifoWriter::~FifoWriter() { thread_.join(); }
+
+FifoReader::FifoReader(const std::string& path, std::chrono::seconds patience)
+    : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+  if (fd_ < 0) throw std::runtime_error("cannot open FIFO " + path);
+  thread_ = std::thread([this, end = Clock::now() + patience] { collect_fifo(fd_, end, collected_); });
+}
+
+FifoReader::~FifoReader() {
+  if (thread_.joinable()) thread_.join();
+  ::close(fd_);
+}
+
+std::string FifoReader::take() {
+  if (thread_.joinable()) thread_.join();
+  return std::move(collected_);
+}
 
 std::string lines(const std::vector<std::string>& items) {
   std::string text;

@@ -1,26 +1,37 @@
 // Runs a built program in a directory of its own and collects what it did.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
 
 struct Outcome {
-  int status = -1;      // exit status; -1 when ended by a signal
+  int status = -1;         // exit status; -1 when ended by a signal
   int signal = 0;
-  std::string out;      // standard output
-  std::string err;      // standard error
+  bool timed_out = false;  // killed with SIGKILL when its timeout passed
+  std::string out;         // standard output
+  std::string err;         // standard error
 };
+
+// The user and group a run can be given in place of the test's own: a
+// user that the permission bits of files and directories apply to.
+inline constexpr unsigned kUnprivilegedId = 65534;
 
 struct Invocation {
   std::string program;                                     // path of the binary
   std::vector<std::string> arguments;
-  std::string directory;                                   // working directory
+  std::string directory;                                   // working directory, entered one name at a time
   std::map<std::string, std::optional<std::string>> env;   // set, or unset with nullopt
   std::string input;                                       // standard input
+  std::vector<int> closed_descriptors = {};                // of 0, 1, 2: closed when the program starts
+  std::chrono::seconds timeout{0};                         // then killed with SIGKILL; no limit when zero
+  bool unprivileged = false;  // runs as kUnprivilegedId, after entering the directory with the test's rights
+  std::optional<long long> file_size_limit = std::nullopt;  // RLIMIT_FSIZE in bytes
 };
 
 // Where the program's standard output goes: captured into Outcome::out, a
@@ -46,6 +57,40 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Writes a text into a FIFO from a thread of its own, once a program opens
+// the FIFO for reading.  It gives up when `patience` has passed, so that a
+// program that never opens the FIFO, or stops reading it, cannot hold the
+// test.
+class FifoWriter {
+ public:
+  FifoWriter(std::string path, std::string text, std::chrono::seconds patience);
+  ~FifoWriter();
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+// Collects what programs write into a FIFO, from a thread of its own, until
+// the last writer closes it or `patience` has passed.  The FIFO is open for
+// reading from the start, so that a writer never waits to open it.
+class FifoReader {
+ public:
+  FifoReader(const std::string& path, std::chrono::seconds patience);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // Waits for the end of the collection and hands over the bytes.
+  std::string take();
+
+ private:
+  int fd_;
+  std::string collected_;
+  std::thread thread_;
 };
 
 // Joins lines, each followed by a line feed.

@@ -1,0 +1,644 @@
+// Every program with files that are not plain files of a directory of its
+// own: standard streams closed when it starts, analysis output through a
+// pipe, a history that is no regular file or that another run shares, links
+// to the files it reads, parents that cannot be searched, a file size limit
+// and permissions that refuse.  A program never hangs, never writes into a
+// file it did not open for that, and reports the cause that stopped it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <latch>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bad_input_fixtures.hpp"
+#include "program_runner.hpp"
+
+namespace {
+
+using namespace bad_input_fixtures;
+using testing_support::Invocation;
+using testing_support::Outcome;
+using testing_support::TempDir;
+using Env = std::map<std::string, std::optional<std::string>>;
+using Files = std::map<std::string, std::string>;
+
+// Far beyond what any of these runs takes; a run still going then waits
+// for something that never comes.
+constexpr std::chrono::seconds kTimeout{10};
+
+const std::string kHistoryHeader =
+    "      Time         U          V          W         Alpha      Beta       Wdot       Vdot     Alphadot    "
+    "Betadot   X-force    Y-force    Z-force   X-moment   Y-moment   Z-moment";
+const std::string kAskLine = "File name missing or blank - please enter file name\n";
+const std::string kAskHistory = kAskLine + "UNIT 98? ";
+const std::string kCannotReplace = "cannot replace the file read on unit 99";
+
+Invocation invocation(const char* program, const TempDir& dir, std::vector<std::string> arguments, Env env,
+                      std::string input = "") {
+  Invocation result{program, std::move(arguments), dir.path(), std::move(env), std::move(input)};
+  result.timeout = kTimeout;
+  return result;
+}
+
+Env with(Env env, const std::string& name, const std::optional<std::string>& value) {
+  env[name] = value;
+  return env;
+}
+
+testing::AssertionResult ended_by_itself(const Outcome& outcome) {
+  if (outcome.timed_out) return testing::AssertionFailure() << "killed after " << kTimeout.count() << " s";
+  if (outcome.signal != 0) return testing::AssertionFailure() << "ended by signal " << outcome.signal;
+  return testing::AssertionSuccess();
+}
+
+std::string report(const std::string& words, int unit, const std::string& path) {
+  return words + ", unit " + std::to_string(unit) + ", file " + path + "\n";
+}
+
+// The run's directory is "DIR" in the reports, so that runs in different
+// directories compare.
+std::string with_directory_named(std::string text, const std::string& path) {
+  for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "DIR");
+  return text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+void write_baseline(const TempDir& dir) {
+  dir.write("hover.inp", kBaseline);
+  dir.write("rotor.inp", kRotorInput);
+}
+
+void make_fifo(const TempDir& dir, const std::string& name) {
+  if (::mkfifo(dir.file(name).c_str(), 0666) != 0) throw std::runtime_error("mkfifo " + name);
+}
+
+// Owned by the unprivileged user, so that only the permission bits decide.
+void give_away(const std::string& path) {
+  if (::chown(path.c_str(), testing_support::kUnprivilegedId, testing_support::kUnprivilegedId) != 0) {
+    throw std::runtime_error("chown " + path);
+  }
+}
+
+// An oscillation run of `rotors` rotors in which `variable` ('v' or 'w')
+// swings through `periods` periods of 16 steps each.  Each load of each rotor
+// follows the swing with a slope of its own, and the slopes of a v-run are
+// not those of a w-run, so that the two print different tables.
+std::string oscillation_run(int rotors, char variable, int periods = 2) {
+  std::vector<std::string> text = {"TALVO oscillation run of " + std::to_string(rotors) + " rotors"};
+  const double slope_sign = variable == 'w' ? 1.0 : -2.0;
+  auto velocity_block = [&](double swing) {
+    std::string velocities = fixed("%15.4f", 50.0);
+    velocities += fixed("%15.4f", variable == 'v' ? swing : 0.0);
+    velocities += fixed("%15.4f", variable == 'w' ? swing : 0.0);
+    text.push_back(padded(" Reassign velocities", 33) + velocities);
+    text.push_back(padded("", 33) + velocities);
+    text.push_back(padded(" ALPHA", 18) + fixed("%15.4f", 2.0));
+    text.push_back(padded(" BETA", 18) + fixed("%15.4f", 0.0));
+  };
+  velocity_block(0.0);
+  const int steps = 16 * periods;
+  for (int step = 1; step <= steps; ++step) {
+    // Half a step off the zeros of the sine: every sign change is counted.
+    const double swing = 2.0 * std::sin(2.0 * std::numbers::pi * (step - 0.5) / 16.0);
+    velocity_block(swing);
+    text.push_back(" Weight and balance");
+    for (int rotor = 1; rotor <= rotors; ++rotor) {
+      text.push_back(" Rotor" + fixed("%3.0f", rotor));
+      for (int m = 0; m < 6; ++m) {
+        text.push_back(padded("   load", 26) + fixed("%14.4f", 100.0 * m + slope_sign * (rotor + m) * swing));
+      }
+    }
+    text.push_back(" Total aircraft");
+    for (int m = 0; m < 6; ++m) text.push_back(padded("   load", 26) + fixed("%14.4f", 1000.0 * m + swing));
+    text.push_back(padded("     UPDATING state", 39) + fixed("%15.5f", 0.05 * step));
+  }
+  return lines(text);
+}
+
+// ---- closed standard streams -----------------------------------------------
+
+// A run of a program in a directory that `prepare` fills.
+struct Study {
+  const char* name;
+  std::function<void(const TempDir&)> prepare;
+  std::function<Invocation(const TempDir&)> invocation;
+};
+
+struct Result {
+  Outcome outcome;
+  Files files;
+};
+
+// The run with standard descriptor `stream` open or closed.  A closed
+// standard input is compared with an empty one.
+Result run_study(const Study& study, int stream, bool closed) {
+  TempDir dir;
+  study.prepare(dir);
+  Invocation run = study.invocation(dir);
+  if (stream == 0) run.input.clear();
+  if (closed) run.closed_descriptors = {stream};
+  Result result{testing_support::run(run), files_of(dir)};
+  result.outcome.err = with_directory_named(result.outcome.err, dir.path());
+  return result;
+}
+
+// How a run with `stream` closed ends, given how it ends with all open: a
+// closed standard input is the end of input, lines printed on a closed
+// standard output are lost (a failure unless another is reported), and a
+// report on a closed standard error is lost.
+Outcome expected_with_closed(int stream, const Outcome& open) {
+  Outcome expected = open;
+  if (stream == 1) {
+    expected.out.clear();
+    if (open.status == 0 && !open.out.empty()) {
+      expected.status = 32;
+      expected.err = "cannot write standard output (Bad file descriptor)\n";
+    }
+  } else if (stream == 2) {
+    expected.err.clear();
+  }
+  return expected;
+}
+
+void expect_files_with_closed(const Study& study, int stream) {
+  const Result open = run_study(study, stream, false);
+  ASSERT_TRUE(ended_by_itself(open.outcome));
+  const Result closed = run_study(study, stream, true);
+  ASSERT_TRUE(ended_by_itself(closed.outcome));
+  const Outcome expected = expected_with_closed(stream, open.outcome);
+  EXPECT_EQ(closed.outcome.status, expected.status);
+  EXPECT_EQ(closed.outcome.out, expected.out);
+  EXPECT_EQ(closed.outcome.err, expected.err);
+  EXPECT_EQ(closed.files, open.files);
+}
+
+const Env kDefaultUnits = {{"FORT99", std::nullopt}, {"FORT98", std::nullopt}};
+
+// A descriptor that is closed when the program starts is never given to a
+// file: what the program prints or reads through it never reaches a file.
+TEST(OpenFiles, ClosedStandardStreamLeavesTheFilesOfARunWithAllOpen) {
+  const std::vector<Study> studies = {
+      {"pertgen", write_baseline,
+       [](const TempDir& dir) { return invocation(PERTGEN_PATH, dir, {"3", "hover"}, kDefaultUnits); }},
+      {"pertcollect", [](const TempDir& dir) { dir.write("fort.99", kAnalysisOutput); },
+       [](const TempDir& dir) { return invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, kDefaultUnits); }},
+      {"pertcollect asking for the results table", [](const TempDir& dir) { dir.write("fort.99", kAnalysisOutput); },
+       [](const TempDir& dir) { return invocation(PERTCOLLECT_PATH, dir, {"job"}, kDefaultUnits, "results\n"); }},
+      {"pertderiv", [](const TempDir& dir) { dir.write("fort.99", kResultsTable); },
+       [](const TempDir& dir) { return invocation(PERTDERIV_PATH, dir, {}, kDefaultUnits); }},
+      {"oscgen", write_baseline,
+       [](const TempDir& dir) { return invocation(OSCGEN_PATH, dir, {"hover"}, kDefaultUnits); }},
+      // Its tables overflow the buffer of standard output while unit 99 is open.
+      {"oscderiv, 24 rotors", [](const TempDir& dir) { dir.write("fort.99", oscillation_run(24, 'w')); },
+       [](const TempDir& dir) { return invocation(OSCDERIV_PATH, dir, {}, kDefaultUnits); }},
+      {"oscderiv asking for the history", [](const TempDir& dir) { dir.write("fort.99", oscillation_output()); },
+       [](const TempDir& dir) {
+         return invocation(OSCDERIV_PATH, dir, {}, with(kDefaultUnits, "FORT98", ""), "history\n");
+       }},
+  };
+  for (const Study& study : studies) {
+    for (const int stream : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(study.name) + ", descriptor " + std::to_string(stream) + " closed");
+      expect_files_with_closed(study, stream);
+    }
+  }
+}
+
+// ---- analysis output through a pipe ----------------------------------------
+
+// A reader of unit 99 and what it reads.
+struct Reader {
+  const char* name;
+  const char* program;
+  std::vector<std::string> arguments;
+  Env env;  // all but FORT99
+  std::string analysis;
+};
+
+Result read_from(const Reader& reader, const TempDir& dir, const std::string& analysis_name,
+                 const std::string& input = "") {
+  const Outcome outcome = testing_support::run(
+      invocation(reader.program, dir, reader.arguments, with(reader.env, "FORT99", analysis_name), input));
+  return {outcome, files_of(dir)};
+}
+
+Result read_from_regular_file(const Reader& reader) {
+  TempDir dir;
+  dir.write("analysis.out", reader.analysis);
+  Result result = read_from(reader, dir, "analysis.out");
+  result.files.erase("analysis.out");
+  return result;
+}
+
+Result read_from_standard_input(const Reader& reader) {
+  TempDir dir;
+  return read_from(reader, dir, "/dev/stdin", reader.analysis);
+}
+
+// The FIFO itself is no regular file: only what the program wrote is left.
+Result read_from_fifo(const Reader& reader) {
+  TempDir dir;
+  make_fifo(dir, "analysis.fifo");
+  testing_support::FifoWriter writer(dir.file("analysis.fifo"), reader.analysis, kTimeout);
+  return read_from(reader, dir, "analysis.fifo");
+}
+
+void expect_same_run(const Result& piped, const Result& regular) {
+  ASSERT_TRUE(ended_by_itself(piped.outcome));
+  EXPECT_EQ(piped.outcome.status, 0);
+  EXPECT_EQ(piped.outcome.out, regular.outcome.out);
+  EXPECT_EQ(piped.outcome.err, "");
+  EXPECT_EQ(piped.files, regular.files);
+}
+
+TEST(OpenFiles, AnalysisOutputThroughAPipeReadsAsARegularFile) {
+  const std::vector<Reader> readers = {
+      {"pertcollect", PERTCOLLECT_PATH, {"job", "results"}, {}, kAnalysisOutput},
+      {"oscderiv", OSCDERIV_PATH, {}, {{"FORT98", "history"}}, oscillation_run(2, 'w')},
+  };
+  const struct {
+    const char* name;
+    std::function<Result(const Reader&)> read;
+  } pipes[] = {{"FORT99=/dev/stdin", read_from_standard_input}, {"FIFO", read_from_fifo}};
+  for (const Reader& reader : readers) {
+    const Result regular = read_from_regular_file(reader);
+    ASSERT_EQ(regular.outcome.status, 0) << reader.name;
+    for (const auto& pipe : pipes) {
+      SCOPED_TRACE(std::string(reader.name) + " through " + pipe.name);
+      expect_same_run(pipe.read(reader), regular);
+    }
+  }
+}
+
+// ---- the history of oscderiv -----------------------------------------------
+
+Outcome oscderiv(const TempDir& dir, const std::string& analysis_name, const std::optional<std::string>& history_name,
+                 const std::string& input = "") {
+  return testing_support::run(
+      invocation(OSCDERIV_PATH, dir, {}, {{"FORT99", analysis_name}, {"FORT98", history_name}}, input));
+}
+
+// Ends well with the summary and tables of `expected`.
+void expect_tables_of(const Outcome& outcome, const Outcome& expected) {
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, expected.out);
+}
+
+// The tables come from what the scan wrote, not from what the history file
+// gives back, so a history that cannot be read back gives them too.
+TEST(OpenFiles, HistoryThatIsNoRegularFileGivesTheTablesOfARegularOne) {
+  const std::string analysis = oscillation_run(3, 'w');
+  TempDir regular;
+  regular.write("analysis.out", analysis);
+  const Outcome expected = oscderiv(regular, "analysis.out", "history");
+  ASSERT_EQ(expected.status, 0);
+  {
+    SCOPED_TRACE("/dev/null");
+    TempDir dir;
+    dir.write("analysis.out", analysis);
+    expect_tables_of(oscderiv(dir, "analysis.out", "/dev/null"), expected);
+  }
+  {
+    SCOPED_TRACE("FIFO");
+    TempDir dir;
+    dir.write("analysis.out", analysis);
+    make_fifo(dir, "history.fifo");
+    testing_support::FifoReader reader(dir.file("history.fifo"), kTimeout);
+    expect_tables_of(oscderiv(dir, "analysis.out", "history.fifo"), expected);
+    EXPECT_EQ(reader.take(), regular.read("history"));
+  }
+}
+
+// Two runs in one directory write the same fort.98 at the same time; each
+// still prints the tables of its own analysis output.
+TEST(OpenFiles, RunsSharingTheDefaultHistoryPrintTheirOwnTables) {
+  const std::string names[] = {"w.out", "v.out"};
+  const std::string analyses[] = {oscillation_run(6, 'w', 40), oscillation_run(6, 'v', 40)};
+  Outcome solo[2];
+  for (int k = 0; k < 2; ++k) {
+    TempDir dir;
+    dir.write(names[k], analyses[k]);
+    solo[k] = oscderiv(dir, names[k], std::nullopt);
+    ASSERT_EQ(solo[k].status, 0) << names[k];
+  }
+  ASSERT_NE(solo[0].out, solo[1].out);
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    for (int k = 0; k < 2; ++k) dir.write(names[k], analyses[k]);
+    Outcome together[2];
+    std::latch start(2);
+    auto run_at_start = [&](int k) {
+      start.arrive_and_wait();
+      together[k] = oscderiv(dir, names[k], std::nullopt);
+    };
+    std::thread w_run(run_at_start, 0), v_run(run_at_start, 1);
+    w_run.join();
+    v_run.join();
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(names[k]);
+      expect_tables_of(together[k], solo[k]);
+    }
+  }
+}
+
+TEST(OpenFiles, BlankHistoryNameIsAskedForOnce) {
+  const std::string analysis = oscillation_run(2, 'w');
+  TempDir named, asked;
+  named.write("analysis.out", analysis);
+  asked.write("analysis.out", analysis);
+  const Outcome expected = oscderiv(named, "analysis.out", "history");
+  ASSERT_EQ(expected.status, 0);
+  const Outcome outcome = oscderiv(asked, "analysis.out", "", "history\n");
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(occurrences(outcome.out, kAskLine), 1u);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, kAskHistory + expected.out);
+  EXPECT_EQ(files_of(asked), files_of(named));
+}
+
+// ---- replacing a file that was read ----------------------------------------
+
+// A refusal to open `file` on `unit` because it is a file read on unit 99.
+void expect_refused(const Outcome& outcome, int unit, const std::string& file) {
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 30);
+  EXPECT_EQ(outcome.err, report(kCannotReplace, unit, file));
+}
+
+struct Link {
+  const char* name;
+  const char* target;
+  bool symbolic;
+  int unit;  // that opens the link
+};
+
+void expect_link_refused(const Link& link) {
+  TempDir dir;
+  write_baseline(dir);
+  if (link.symbolic) {
+    std::filesystem::create_symlink(link.target, dir.file(link.name));
+  } else {
+    std::filesystem::create_hard_link(dir.file(link.target), dir.file(link.name));
+  }
+  expect_refused(testing_support::run(invocation(OSCGEN_PATH, dir, {"hover"}, {})), link.unit, dir.file(link.name));
+  EXPECT_EQ(dir.read("hover.inp"), kBaseline);
+  EXPECT_EQ(dir.read("rotor.inp"), kRotorInput);
+}
+
+// The run files of oscgen are opened after the baseline and the rotor
+// input file were read on unit 99; a name that leads to either is refused
+// before anything is written to it.
+TEST(OpenFiles, LinkToAFileReadIsNeverReplaced) {
+  const Link links[] = {
+      {"hoverVDOT1.inp", "hover.inp", true, 97},  {"hoverVDOT1.inp", "hover.inp", false, 97},
+      {"hoverWDOT1.inp", "hover.inp", false, 98}, {"hoverVDOT1.sim", "rotor.inp", true, 98},
+      {"hoverWDOT1.sim", "rotor.inp", false, 99},
+  };
+  for (const Link& link : links) {
+    SCOPED_TRACE(std::string(link.name) + (link.symbolic ? " -> " : " = ") + link.target);
+    expect_link_refused(link);
+  }
+}
+
+// A program whose file for unit 98 is the one it read on unit 99.
+struct SelfReplacement {
+  const char* name;
+  const char* program;
+  std::vector<std::string> arguments;
+  Env env;
+  std::string file;
+  std::string content;
+};
+
+void expect_refused_under_locked_parent(const SelfReplacement& c) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("locked/work"));
+  std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_all);
+  give_away(dir.file("locked/work"));
+  const std::string file = "locked/work/" + c.file;
+  dir.write(file, c.content);
+  give_away(dir.file(file));
+  Invocation run = invocation(c.program, dir, c.arguments, c.env);
+  run.directory = dir.file("locked/work");
+  run.unprivileged = true;
+  expect_refused(testing_support::run(run), 98, dir.file(file));
+  EXPECT_EQ(dir.read(file), c.content);
+}
+
+// A user who cannot search a parent of the working directory cannot look
+// a file up by its full name, but the file opened is the same all the same.
+TEST(OpenFiles, SameFileIsRefusedUnderAParentThatCannotBeSearched) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the programs as another user";
+  const SelfReplacement cases[] = {
+      {"pertgen, run 1 is the baseline", PERTGEN_PATH, {"3", "job1PERTGEN"}, {}, "job1PERTGEN.inp", kBaseline},
+      {"oscderiv, the history is the analysis output", OSCDERIV_PATH, {},
+       {{"FORT99", "analysis.out"}, {"FORT98", "analysis.out"}}, "analysis.out", oscillation_output()},
+  };
+  for (const SelfReplacement& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_refused_under_locked_parent(c);
+  }
+}
+
+// A chain of directories in a base directory, longer than PATH_MAX, made
+// one name at a time.  Its files are reached through the descriptor of the
+// deepest directory; the base directory removes the chain with itself.
+class DeepDirectory {
+ public:
+  explicit DeepDirectory(const TempDir& base) : path_(base.path()), fd_(open_directory(AT_FDCWD, base.path())) {
+    const std::string name(200, 'd');
+    while (path_.size() <= PATH_MAX) {
+      if (::mkdirat(fd_, name.c_str(), 0700) != 0) throw std::runtime_error("mkdirat");
+      const int deeper = open_directory(fd_, name);
+      ::close(fd_);
+      fd_ = deeper;
+      path_ += "/" + name;
+    }
+  }
+  ~DeepDirectory() { ::close(fd_); }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  void write(const std::string& name, const std::string& content) const {
+    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool whole = fd >= 0 && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    if (fd >= 0) ::close(fd);
+    if (!whole) throw std::runtime_error("cannot write " + name);
+  }
+  std::string read(const std::string& name) const {
+    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot read " + name);
+    std::string content;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return content;
+  }
+
+ private:
+  static int open_directory(int parent, const std::string& name) {
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open directory " + name);
+    return fd;
+  }
+
+  std::string path_;
+  int fd_;
+};
+
+TEST(OpenFiles, SameFileIsRefusedDeeperThanPathMax) {
+  TempDir base;
+  const DeepDirectory deep(base);
+  deep.write("job1PERTGEN.inp", kBaseline);
+  Invocation run = invocation(PERTGEN_PATH, base, {"3", "job1PERTGEN"}, {});
+  run.directory = deep.path();
+  const Outcome outcome = testing_support::run(run);
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 30);
+  // The full name of the file is longer than the system takes; how the
+  // report spells it is left open.
+  EXPECT_TRUE(outcome.err.starts_with(kCannotReplace + ", unit 98, file ")) << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with("/job1PERTGEN.inp\n")) << outcome.err;
+  EXPECT_EQ(deep.read("job1PERTGEN.inp"), kBaseline);
+}
+
+// ---- results table at the file size limit ----------------------------------
+
+void expect_table_kept_at_limit(const std::string& table, long long limit) {
+  TempDir dir;
+  dir.write("analysis.out", kAnalysisOutput);
+  dir.write("results", table);
+  Invocation run = invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, {{"FORT99", "analysis.out"}});
+  run.file_size_limit = limit;
+  const Outcome outcome = testing_support::run(run);
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.err, report("cannot write file (File too large)", 98, dir.file("results")));
+  EXPECT_EQ(dir.read("results"), table);
+}
+
+// A run block that does not fit leaves the table as it was, including the
+// line feed that would have ended its last line.
+TEST(OpenFiles, RunBlockBeyondTheFileSizeLimitLeavesTheTable) {
+  const std::string ended = "an earlier run block\n   with its rows\n";
+  const std::string unended = "an earlier run block\n   with its rows";
+  {
+    SCOPED_TRACE("a little room after the table");
+    expect_table_kept_at_limit(ended, static_cast<long long>(ended.size()) + 40);
+  }
+  {
+    SCOPED_TRACE("room for the line feed of an unended last line");
+    expect_table_kept_at_limit(unended, static_cast<long long>(unended.size()) + 1);
+  }
+}
+
+// ---- permissions -----------------------------------------------------------
+
+// A run as the unprivileged user that must fail on unit 98.
+struct Refusal {
+  const char* name;
+  const char* directory;  // where the program runs, in the base directory
+  const char* program;
+  std::vector<std::string> arguments;
+  Env env;
+  std::string analysis;  // the base directory's analysis.out
+  int status;
+  std::string words;
+  const char* file;  // of unit 98
+};
+
+// The base directory (mode 0755) is the test's: the user can enter it but
+// not write in it.  Its subdirectory "work" is the user's, and holds a
+// history file that the user may only read.
+void expect_refusal(const Refusal& c) {
+  TempDir dir;
+  using std::filesystem::perms;
+  std::filesystem::permissions(dir.path(), perms::owner_all | perms::group_read | perms::group_exec |
+                                               perms::others_read | perms::others_exec);
+  dir.write("analysis.out", c.analysis);
+  std::filesystem::create_directory(dir.file("work"));
+  give_away(dir.file("work"));
+  dir.write("work/history", "");
+  give_away(dir.file("work/history"));
+  std::filesystem::permissions(dir.file("work/history"), perms::owner_read | perms::group_read | perms::others_read);
+  Invocation run = invocation(c.program, dir, c.arguments, c.env);
+  run.directory = dir.file(c.directory);
+  run.unprivileged = true;
+  const Outcome outcome = testing_support::run(run);
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.err, report(c.words, 98, dir.file(c.file)));
+}
+
+TEST(OpenFiles, RefusedPermissionIsTheCauseReported) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the programs as another user";
+  const Env here = {{"FORT99", "analysis.out"}, {"FORT98", "history"}};
+  const Refusal refusals[] = {
+      {"results table in a directory the user cannot write", "", PERTCOLLECT_PATH, {"job", "results"},
+       {{"FORT99", "analysis.out"}}, kAnalysisOutput, 30, "cannot open file (Permission denied)", "results"},
+      {"history in a directory the user cannot write", "", OSCDERIV_PATH, {}, here, oscillation_output(), 30,
+       "cannot open file (Permission denied)", "history"},
+      {"read-only history", "work", OSCDERIV_PATH, {}, {{"FORT99", "../analysis.out"}, {"FORT98", "history"}},
+       oscillation_output(), 32, "cannot write file (Permission denied)", "work/history"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    expect_refusal(refusal);
+  }
+}
+
+// ---- a missing analysis output ---------------------------------------------
+
+TEST(OpenFiles, MissingAnalysisOutputIsCreatedEmpty) {
+  {
+    SCOPED_TRACE("pertcollect");
+    TempDir dir;
+    const Outcome outcome = testing_support::run(
+        invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, {{"FORT99", "analysis.out"}}));
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(dir.read("analysis.out"), "");
+    std::string zeros;
+    for (int k = 0; k < 14; ++k) zeros += "        0.00";
+    EXPECT_EQ(dir.read("results"), lines({kResultsHeader, zeros + "      All"}));
+  }
+  {
+    SCOPED_TRACE("oscderiv");
+    TempDir dir;
+    const Outcome outcome = oscderiv(dir, "analysis.out", "history");
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, 24);
+    EXPECT_EQ(outcome.err, report("end-of-file during read", 98, dir.file("history")));
+    EXPECT_EQ(dir.read("analysis.out"), "");
+    EXPECT_EQ(dir.read("history"), lines({kHistoryHeader}));
+  }
+}
+
+}  // namespace
