@@ -1,4 +1,2 @@
-find_package(Threads REQUIRED)
 add_program_suite(open_files_test PROGRAMS pertgen pertcollect pertderiv oscgen oscderiv
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/open_files_test.cpp)
-target_link_libraries(open_files_test PRIVATE Threads::Threads)
