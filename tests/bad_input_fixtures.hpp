@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,25 @@ inline std::map<std::string, std::string> files_of(const testing_support::TempDi
     files[name] = dir.read(name);
   }
   return files;
+}
+
+// A run of a program in a directory that `prepare` fills, and what it did.
+struct Study {
+  const char* name;
+  std::function<void(const testing_support::TempDir&)> prepare;
+  std::function<testing_support::Invocation(const testing_support::TempDir&)> invocation;
+};
+
+struct Result {
+  testing_support::Outcome outcome;
+  std::map<std::string, std::string> files;
+};
+
+// The run's directory is "DIR" in the reports, so that runs in different
+// directories compare.
+inline std::string with_directory_named(std::string text, const std::string& path) {
+  for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "DIR");
+  return text;
 }
 
 // The first `count` lines of a text, each with its line feed.

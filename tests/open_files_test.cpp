@@ -69,13 +69,6 @@ std::string report(const std::string& words, int unit, const std::string& path) 
   return words + ", unit " + std::to_string(unit) + ", file " + path + "\n";
 }
 
-// The run's directory is "DIR" in the reports, so that runs in different
-// directories compare.
-std::string with_directory_named(std::string text, const std::string& path) {
-  for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "DIR");
-  return text;
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -135,18 +128,6 @@ std::string oscillation_run(int rotors, char variable, int periods = 2) {
 }
 
 // ---- closed standard streams -----------------------------------------------
-
-// A run of a program in a directory that `prepare` fills.
-struct Study {
-  const char* name;
-  std::function<void(const TempDir&)> prepare;
-  std::function<Invocation(const TempDir&)> invocation;
-};
-
-struct Result {
-  Outcome outcome;
-  Files files;
-};
 
 // The run with standard descriptor `stream` open or closed.  A closed
 // standard input is compared with an empty one.

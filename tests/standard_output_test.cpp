@@ -23,25 +23,6 @@ using testing_support::Outcome;
 using testing_support::Output;
 using testing_support::TempDir;
 
-// A run of a program in a directory that `prepare` fills.
-struct Study {
-  const char* name;
-  std::function<void(const TempDir&)> prepare;
-  std::function<Invocation(const TempDir&)> invocation;
-};
-
-struct Result {
-  Outcome outcome;
-  std::map<std::string, std::string> files;
-};
-
-// The run's directory is "DIR" in the reports, so that runs in different
-// directories compare.
-std::string with_directory_named(std::string text, const std::string& path) {
-  for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "DIR");
-  return text;
-}
-
 Result run_study(const Study& study, Output output) {
   TempDir dir;
   study.prepare(dir);
