@@ -23,12 +23,6 @@ struct FileRead {
 // again is noted once.
 std::vector<FileRead> files_read;
 
-std::optional<struct stat> regular_file_status(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  return status;
-}
-
 const FileRead* find(const struct stat& status) {
   for (const FileRead& file : files_read) {
     if (file.device == status.st_dev && file.inode == status.st_ino) return &file;
@@ -37,6 +31,12 @@ const FileRead* find(const struct stat& status) {
 }
 
 }  // namespace
+
+std::optional<struct stat> regular_file_status(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return status;
+}
 
 void note_file_read(int fd, int unit) {
   const auto status = regular_file_status(fd);

@@ -4,9 +4,15 @@
 // cannot be resolved.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 
 namespace rotor {
+
+// The status of the file open on `fd` when it is a regular file: the only
+// kind that has a length and can be emptied or replaced.
+std::optional<struct stat> regular_file_status(int fd);
 
 // Notes the file open on `fd`, read through `unit`.  Only regular files
 // are noted: they are the ones that writing would empty or replace.

@@ -55,7 +55,6 @@ class InputFile {
   // Line 1 becomes the next line.
   void rewind();
 
-  int unit() const { return unit_; }
   const std::string& full_path() const { return name_.full_path; }
   FileWhere where() const { return {unit_, name_.full_path}; }
   [[noreturn]] void fail(int status, std::string_view words) const;

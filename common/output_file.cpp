@@ -27,12 +27,6 @@ int open_flags(OutputFile::Open how) {
 
 bool refused_writing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-std::optional<struct stat> regular_file_status(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  return status;
-}
-
 // Whether the file's last line lacks its line feed; false for an empty file
 // and for one that cannot be read.
 bool last_line_end_missing(int fd) {

@@ -48,9 +48,7 @@ class OutputFile {
   // from its first line.
   InputFile read_back();
 
-  int unit() const { return unit_; }
   const FileName& name() const { return name_; }
-  const std::string& full_path() const { return name_.full_path; }
 
  private:
   OutputFile(int unit, FileName name, int fd, std::string_view object);
