@@ -23,9 +23,22 @@ struct FileRead {
 // again is noted once.
 std::vector<FileRead> files_read;
 
+bool same_file(const struct stat& status, dev_t device, ino_t inode) {
+  return status.st_dev == device && status.st_ino == inode;
+}
+
+// The file read as it was when noted, and as it is now: a file system may
+// give a file a new inode once it is opened for writing (an overlay copies
+// a lower file up), and the descriptor held on it then tells the new one.
+bool is_file_read(const FileRead& file, const struct stat& status) {
+  if (same_file(status, file.device, file.inode)) return true;
+  struct stat now {};
+  return file.held >= 0 && ::fstat(file.held, &now) == 0 && same_file(status, now.st_dev, now.st_ino);
+}
+
 const FileRead* find(const struct stat& status) {
   for (const FileRead& file : files_read) {
-    if (file.device == status.st_dev && file.inode == status.st_ino) return &file;
+    if (is_file_read(file, status)) return &file;
   }
   return nullptr;
 }

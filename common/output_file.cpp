@@ -1,11 +1,11 @@
 #include "output_file.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <utility>
 
 #include "files_read.hpp"
@@ -21,8 +21,17 @@ constexpr std::size_t kFlushSize = 1 << 16;
 // files read, and emptied only after.
 int open_flags(OutputFile::Open how) {
   // Read as well, to see how the file's last line ends.
-  if (how == OutputFile::Open::kAppend) return O_RDWR | O_CREAT | O_APPEND;
-  return O_WRONLY | O_CREAT;
+  if (how == OutputFile::Open::kAppend) return O_RDWR | O_APPEND;
+  return O_WRONLY;
+}
+
+// An existing file is opened as it is, and only a missing one is created:
+// the system may refuse to create over a file that the user may write (a
+// file of another user in a shared sticky directory, as /tmp is).
+int open_or_create(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0666);
 }
 
 bool refused_writing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -36,28 +45,16 @@ bool last_line_end_missing(int fd) {
   return ::pread(fd, &last, 1, status->st_size - 1) == 1 && last != '\n';
 }
 
-// An unnamed file in the temporary directory; -1 and errno when none can be
-// made.  Where the file system has no unnamed files, a named one is removed
-// at once.
-int open_unnamed_file() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::string dir = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
-  std::string pattern = dir + "/rotorderiv-XXXXXX";
-  const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (named >= 0) ::unlink(pattern.c_str());
-  return named;
-}
-
 }  // namespace
 
 OutputFile::OutputFile(int unit, std::string_view name, Open how)
-    : unit_(unit), name_(resolve_file_name(unit, name)) {
-  fd_ = ::open(name_.path.c_str(), open_flags(how) | O_CLOEXEC, 0666);
+    : OutputFile(unit, resolve_file_name(unit, name), how) {}
+
+OutputFile::OutputFile(int unit, FileName name, Open how) : unit_(unit), name_(std::move(name)) {
+  fd_ = open_or_create(name_.path, open_flags(how));
   if (fd_ < 0 && how == Open::kAppend && errno == EACCES) {
     // Writable but not readable: its last line is taken as ended.
-    fd_ = ::open(name_.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    fd_ = open_or_create(name_.path, O_WRONLY | O_APPEND);
   }
   if (fd_ < 0) {
     open_failed(how, errno);
@@ -78,8 +75,10 @@ OutputFile::OutputFile(int unit, FileName name, int fd, std::string_view object)
   pending_.reserve(kFlushSize * 2);
 }
 
+// In memory: a copy needs no directory, and no file system can be too
+// small for it or refuse it.
 OutputFile OutputFile::private_copy(int unit, const FileName& shown) {
-  const int fd = open_unnamed_file();
+  const int fd = ::memfd_create("working copy", MFD_CLOEXEC);
   if (fd < 0) {
     throw FileError(kStatusCannotOpen, with_reason("cannot open working copy of file", errno), {unit, shown.full_path});
   }

@@ -28,9 +28,11 @@ class OutputFile {
   // replaced: the failure "cannot replace the file read on unit n" comes
   // first, and the file is left untouched.
   OutputFile(int unit, std::string_view name, Open how);
-  // A file of the program's own, with no name in any directory, gone once
-  // it is closed: a private copy of what is written to the file `shown`,
-  // which its failures name, with `unit`.
+  // As above, for a name already turned into the file to open.
+  OutputFile(int unit, FileName name, Open how);
+  // A file of the program's own, in memory and with no name in any
+  // directory, gone once it is closed: a private copy of what is written to
+  // the file `shown`, which its failures name, with `unit`.
   static OutputFile private_copy(int unit, const FileName& shown);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;

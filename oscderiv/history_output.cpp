@@ -5,9 +5,10 @@
 
 namespace rotor::oscderiv {
 
-HistoryOutput::HistoryOutput()
-    : named_(kHistoryUnit, default_unit_name(kHistoryUnit), OutputFile::Open::kOrCreate),
-      copy_(OutputFile::private_copy(kHistoryUnit, named_.name())) {
+HistoryOutput::HistoryOutput() : HistoryOutput(resolve_file_name(kHistoryUnit, default_unit_name(kHistoryUnit))) {}
+
+HistoryOutput::HistoryOutput(const FileName& name)
+    : copy_(OutputFile::private_copy(kHistoryUnit, name)), named_(kHistoryUnit, name, OutputFile::Open::kOrCreate) {
   write_line(history_header());
   named_.flush();
   copy_.flush();

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "file_names.hpp"
 #include "input_file.hpp"
 #include "output_file.hpp"
 
@@ -13,8 +14,9 @@ namespace rotor::oscderiv {
 
 class HistoryOutput {
  public:
-  // Opens the default file of unit 98 (its name asked for once, when it is
-  // blank) and the copy, and writes the header line to both, on disk at
+  // Makes the copy, then opens the default file of unit 98 (its name asked
+  // for once, when it is blank), so that a copy that cannot be made leaves
+  // the history file untouched.  The header line goes to both, on disk at
   // once, so that a history file that cannot be written fails first.
   HistoryOutput();
 
@@ -27,8 +29,10 @@ class HistoryOutput {
   InputFile close_for_reading();
 
  private:
+  explicit HistoryOutput(const FileName& name);
+
+  OutputFile copy_;  // made first
   OutputFile named_;
-  OutputFile copy_;
 };
 
 }  // namespace rotor::oscderiv

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <latch>
 #include <map>
@@ -619,6 +620,267 @@ TEST(OpenFiles, MissingAnalysisOutputIsCreatedEmpty) {
     EXPECT_EQ(outcome.err, report("end-of-file during read", 98, dir.file("history")));
     EXPECT_EQ(dir.read("analysis.out"), "");
     EXPECT_EQ(dir.read("history"), lines({kHistoryHeader}));
+  }
+}
+
+// ---- the test runner as another user ---------------------------------------
+
+// Opened with the test's rights and started through that descriptor, a
+// program runs as the unprivileged user wherever its build tree lies, even
+// under a directory that the user cannot search.
+TEST(OpenFiles, RunnerStartsAProgramAsAnotherUserFromAnyBuildTree) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the programs as another user";
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("locked/build"));
+  std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_all);
+  std::filesystem::copy_file(PERTGEN_PATH, dir.file("locked/build/pertgen"));
+  // Each run in a directory of the unprivileged user's own.
+  auto run_in = [&](const std::string& work, const std::string& program, bool unprivileged) {
+    std::filesystem::create_directory(dir.file(work));
+    give_away(dir.file(work));
+    dir.write(work + "/hover.inp", kBaseline);
+    Invocation run = invocation(PERTGEN_PATH, dir, {"3", "hover"}, {});
+    run.program = program;
+    run.directory = dir.file(work);
+    run.unprivileged = unprivileged;
+    const Outcome outcome = testing_support::run(run);
+    return std::pair(outcome, dir.read(work + "/job1PERTGEN.inp"));
+  };
+  const auto [expected, expected_run_file] = run_in("test", PERTGEN_PATH, false);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const auto [outcome, run_file] = run_in("user", dir.file("locked/build/pertgen"), true);
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, expected.out);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(run_file, expected_run_file);
+}
+
+// A program that cannot be started has no outcome: the runner says which
+// step failed and why, rather than passing on the child's status.
+TEST(OpenFiles, RunnerReportsTheStepAtWhichAStartFailed) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string program;
+    std::string directory;
+    std::string failure;
+  } cases[] = {
+      {"missing program", dir.file("none"), dir.path(),
+       "cannot open the program " + dir.file("none") + " (No such file or directory)"},
+      {"missing directory", PERTGEN_PATH, dir.file("gone"),
+       "cannot enter the directory " + dir.file("gone") + " (No such file or directory)"},
+      {"no program", dir.path(), dir.path(), "cannot start the program " + dir.path() + " (Permission denied)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Invocation run = invocation(PERTGEN_PATH, dir, {}, {});
+    run.program = c.program;
+    run.directory = c.directory;
+    try {
+      testing_support::run(run);
+      ADD_FAILURE() << "started";
+    } catch (const testing_support::StartFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()), c.failure);
+    }
+  }
+}
+
+// ---- oscderiv and the temporary directory ----------------------------------
+
+// oscderiv's copy of its history lies in memory: whatever TMPDIR is, the
+// run prints the tables and writes the history of a run with a usable one.
+struct TemporaryDirectory {
+  const char* name;
+  std::function<void(const TempDir&)> prepare;  // makes "tmp" in the run's directory, or not
+  bool mounted = false;                         // "tmp" is then a mount point
+  testing_support::Mount mount = {};
+};
+
+void expect_history_without_temporary_directory(const std::vector<TemporaryDirectory>& cases) {
+  const std::string analysis = oscillation_run(3, 'w');
+  TempDir usable;
+  usable.write("analysis.out", analysis);
+  const Outcome expected = oscderiv(usable, "analysis.out", "history");
+  ASSERT_EQ(expected.status, 0);
+  for (const TemporaryDirectory& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("analysis.out", analysis);
+    c.prepare(dir);
+    Invocation run = invocation(OSCDERIV_PATH, dir, {},
+                                {{"FORT99", "analysis.out"}, {"FORT98", "history"}, {"TMPDIR", dir.file("tmp")}});
+    if (c.mounted) {
+      testing_support::Mount mount = c.mount;
+      mount.target = dir.file("tmp");
+      run.mounts = {mount};
+    }
+    expect_tables_of(testing_support::run(run), expected);
+    EXPECT_EQ(dir.read("history"), usable.read("history"));
+  }
+}
+
+TEST(OpenFiles, HistoryNeedsNoTemporaryDirectory) {
+  expect_history_without_temporary_directory({
+      {"TMPDIR missing", [](const TempDir&) {}},
+      {"TMPDIR a file", [](const TempDir& dir) { dir.write("tmp", "not a directory\n"); }},
+  });
+}
+
+TEST(OpenFiles, HistoryNeedsNoWritableTemporaryDirectory) {
+  const std::vector<TemporaryDirectory> cases = {
+      {"TMPDIR read-only", [](const TempDir& dir) { std::filesystem::create_directory(dir.file("tmp")); }, true,
+       {"tmpfs", "", "size=1m", true}},
+      // One page: far less than the history of the run.
+      {"TMPDIR full", [](const TempDir& dir) { std::filesystem::create_directory(dir.file("tmp")); }, true,
+       {"tmpfs", "", "size=4k"}},
+  };
+  TempDir probe;
+  std::filesystem::create_directory(probe.file("tmp"));
+  if (const auto why = testing_support::cannot_mount({{"tmpfs", probe.file("tmp"), "size=4k", true}})) {
+    GTEST_SKIP() << "needs to mount a small file system: " << *why;
+  }
+  expect_history_without_temporary_directory(cases);
+}
+
+// ---- overlay file systems --------------------------------------------------
+
+// A file read, in the lower layer of an overlay and with a second hard link
+// there: opened for writing, it is copied up and takes a new inode.  It is
+// refused all the same, and its content is kept in both layers.
+struct OverlaySelfReplacement {
+  SelfReplacement run;
+  std::string link;  // the second hard link, in the lower layer
+};
+
+testing_support::Mount overlay_of(const TempDir& dir) {
+  return {"overlay", dir.file("merged"),
+          "lowerdir=" + dir.file("lower") + ",upperdir=" + dir.file("upper") + ",workdir=" + dir.file("work") +
+              ",index=off"};
+}
+
+void make_overlay_layers(const TempDir& dir) {
+  for (const char* layer : {"lower", "upper", "work", "merged"}) std::filesystem::create_directory(dir.file(layer));
+}
+
+void expect_refused_on_overlay(const OverlaySelfReplacement& c) {
+  TempDir dir;
+  make_overlay_layers(dir);
+  dir.write("lower/" + c.run.file, c.run.content);
+  std::filesystem::create_hard_link(dir.file("lower/" + c.run.file), dir.file("lower/" + c.link));
+  Invocation run = invocation(c.run.program, dir, c.run.arguments, c.run.env);
+  run.mounts = {overlay_of(dir)};
+  run.directory = dir.file("merged");
+  expect_refused(testing_support::run(run), 98, dir.file("merged/" + c.run.file));
+  EXPECT_EQ(dir.read("lower/" + c.run.file), c.run.content);
+  if (dir.exists("upper/" + c.run.file)) {
+    EXPECT_EQ(dir.read("upper/" + c.run.file), c.run.content);
+  }
+}
+
+TEST(OpenFiles, SameFileIsRefusedOnAnOverlayThatCopiesItUp) {
+  TempDir probe;
+  make_overlay_layers(probe);
+  if (const auto why = testing_support::cannot_mount({overlay_of(probe)})) {
+    GTEST_SKIP() << "needs to mount an overlay: " << *why;
+  }
+  const OverlaySelfReplacement cases[] = {
+      {{"pertgen, run 1 is the baseline", PERTGEN_PATH, {"3", "job1PERTGEN"}, {}, "job1PERTGEN.inp", kBaseline},
+       "baseline.inp"},
+      {{"oscderiv, the history is the analysis output", OSCDERIV_PATH, {},
+        {{"FORT99", "analysis.out"}, {"FORT98", "analysis.out"}}, "analysis.out", oscillation_output()},
+       "analysis.keep"},
+  };
+  for (const OverlaySelfReplacement& c : cases) {
+    SCOPED_TRACE(c.run.name);
+    expect_refused_on_overlay(c);
+  }
+}
+
+// ---- shared sticky directories ---------------------------------------------
+
+// Sets fs.protected_regular for as long as it lives, then puts it back.
+class ProtectedRegular {
+ public:
+  static constexpr const char* kPath = "/proc/sys/fs/protected_regular";
+  explicit ProtectedRegular(const std::string& level) : saved_(read()) { set(level); }
+  ~ProtectedRegular() { set(saved_); }
+  ProtectedRegular(const ProtectedRegular&) = delete;
+  ProtectedRegular& operator=(const ProtectedRegular&) = delete;
+
+  static std::string read() {
+    std::string value;
+    std::ifstream(kPath) >> value;
+    return value;
+  }
+
+ private:
+  static void set(const std::string& level) { std::ofstream(kPath) << level << '\n'; }
+  std::string saved_;
+};
+
+// A run whose output file, owned by another user and writable by all,
+// already lies in its directory.
+struct SharedOutput {
+  Study study;
+  std::string output;
+};
+
+Result run_with_shared_output(const SharedOutput& c, bool sticky) {
+  TempDir dir;
+  if (sticky && ::chmod(dir.path().c_str(), 01777) != 0) throw std::runtime_error("chmod " + dir.path());
+  c.study.prepare(dir);
+  give_away(dir.file(c.output));
+  if (::chmod(dir.file(c.output).c_str(), 0666) != 0) throw std::runtime_error("chmod " + c.output);
+  Result result{testing_support::run(c.study.invocation(dir)), files_of(dir)};
+  result.outcome.err = with_directory_named(result.outcome.err, dir.path());
+  return result;
+}
+
+// An existing output file is opened without asking to create it, which
+// the kernel refuses for another user's file in a shared sticky directory.
+TEST(OpenFiles, SharedOutputInAStickyDirectoryIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set fs.protected_regular";
+  const std::string saved = ProtectedRegular::read();
+  if (saved.empty() || ::access(ProtectedRegular::kPath, W_OK) != 0) {
+    GTEST_SKIP() << "cannot set fs.protected_regular here";
+  }
+  const ProtectedRegular protection("1");
+  ASSERT_EQ(ProtectedRegular::read(), "1");
+  const Env here = {{"FORT99", "analysis.out"}, {"FORT98", "history"}};
+  const SharedOutput cases[] = {
+      {{"pertcollect, the results table",
+        [](const TempDir& dir) {
+          dir.write("analysis.out", kAnalysisOutput);
+          dir.write("results", kResultsTable);
+        },
+        [&](const TempDir& dir) { return invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, here); }},
+       "results"},
+      {{"oscderiv, the history",
+        [](const TempDir& dir) {
+          dir.write("analysis.out", oscillation_run(2, 'w'));
+          dir.write("history", "an earlier history\n");
+        },
+        [&](const TempDir& dir) { return invocation(OSCDERIV_PATH, dir, {}, here); }},
+       "history"},
+      {{"pertgen, a run file",
+        [](const TempDir& dir) {
+          write_baseline(dir);
+          dir.write("job1PERTGEN.inp", "an earlier run\n");
+        },
+        [&](const TempDir& dir) { return invocation(PERTGEN_PATH, dir, {"3", "hover"}, here); }},
+       "job1PERTGEN.inp"},
+  };
+  for (const SharedOutput& c : cases) {
+    SCOPED_TRACE(c.study.name);
+    const Result plain = run_with_shared_output(c, false);
+    ASSERT_EQ(plain.outcome.status, 0) << plain.outcome.err;
+    const Result shared = run_with_shared_output(c, true);
+    ASSERT_TRUE(ended_by_itself(shared.outcome));
+    EXPECT_EQ(shared.outcome.status, 0);
+    EXPECT_EQ(shared.outcome.err, "");
+    EXPECT_EQ(shared.outcome.out, plain.outcome.out);
+    EXPECT_EQ(shared.files, plain.files);
   }
 }
 

@@ -1,5 +1,10 @@
-// oscderiv internals: the general number form, and the second reading of a
-// history file that holds more rows than the scan wrote.
+// oscderiv internals: the general number form, the second reading of a
+// history file that holds more rows than the scan wrote, and the order in
+// which the history and its copy are made.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +15,7 @@
 #include "general_number.hpp"
 #include "harmonic_analysis.hpp"
 #include "history_file.hpp"
+#include "history_output.hpp"
 #include "input_file.hpp"
 #include "program.hpp"
 #include "program_runner.hpp"
@@ -65,6 +71,29 @@ TEST(HarmonicAnalysis, StopsOnMoreRowsThanTheScanWrote) {
   flush_output();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "  ??? HISTORY FILE HAS MORE ROWS THAN WRITTEN in oscderiv ???\n");
+}
+
+// Room for one more open file only: the copy takes it, and the history
+// file, opened after, cannot be opened.  It is left as it was.
+TEST(HistoryOutput, CopyIsMadeBeforeTheHistoryFileIsTouched) {
+  testing_support::TempDir dir;
+  dir.write("history", "an earlier history\n");
+  ::setenv("FORT98", dir.file("history").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  const int next_free = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+  ::close(next_free);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit one_more = saved;
+  one_more.rlim_cur = static_cast<rlim_t>(next_free + 1);
+  ::setrlimit(RLIMIT_NOFILE, &one_more);
+  const int status = run_program([] { HistoryOutput history; });
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ::unsetenv("FORT98");
+  EXPECT_EQ(status, kStatusCannotOpen);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "cannot open file (Too many open files), unit 98, file " + dir.file("history") + "\n");
+  EXPECT_EQ(dir.read("history"), "an earlier history\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,13 +110,42 @@ int wait_for(pid_t child, Deadline& deadline) {
 
 // ---- in the child, between fork and exec ----
 
-void redirect_output(Output output) {
+// Where the child tells the test which step of the start failed: a pipe
+// closed on exec, so that the test reads nothing once the program runs.
+struct StepFailed {
+  int error;
+  char step[120];
+};
+
+[[noreturn]] void give_up(int report, const char* step) {
+  StepFailed failed{errno, {}};
+  std::strncpy(failed.step, step, sizeof failed.step - 1);
+  (void)!::write(report, &failed, sizeof failed);
+  ::_exit(127);
+}
+
+bool redirect_output(Output output) {
   if (output == Output::kFull) {
     const int full = ::open("/dev/full", O_WRONLY);
-    if (full < 0 || ::dup2(full, 1) < 0) ::_exit(127);
+    if (full < 0 || ::dup2(full, 1) < 0) return false;
     ::close(full);
   } else if (output == Output::kClosed) {
     ::close(1);
+  }
+  return true;
+}
+
+// In a mount namespace of the child's own, whose mounts never reach the
+// test's.
+void mount_all(const std::vector<Mount>& mounts, int report) {
+  if (mounts.empty()) return;
+  if (::unshare(CLONE_NEWNS) != 0) give_up(report, "enter a mount namespace of its own");
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) give_up(report, "make its mounts private");
+  for (const Mount& m : mounts) {
+    const unsigned long flags = m.read_only ? MS_RDONLY : 0;
+    if (::mount(m.type.c_str(), m.target.c_str(), m.type.c_str(), flags, m.options.c_str()) != 0) {
+      give_up(report, ("mount " + m.type + " on " + m.target).c_str());
+    }
   }
 }
 
@@ -151,20 +183,48 @@ void set_environment(const std::map<std::string, std::optional<std::string>>& en
   }
 }
 
-[[noreturn]] void start_program(const Invocation& invocation, Output output, int in, int out, int err) {
-  if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-  redirect_output(output);
+// The program is opened with the test's rights, before anything else
+// changes, and started through that descriptor: a user who cannot search
+// the directories of the build tree can still run it.
+[[noreturn]] void start_program(const Invocation& invocation, Output output, int in, int out, int err, int report) {
+  const int program = ::open(invocation.program.c_str(), O_PATH | O_CLOEXEC);
+  if (program < 0) give_up(report, ("open the program " + invocation.program).c_str());
+  if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) give_up(report, "take the standard streams");
+  if (!redirect_output(output)) give_up(report, "direct standard output to /dev/full");
+  mount_all(invocation.mounts, report);
   for (int fd : invocation.closed_descriptors) ::close(fd);
-  if (!invocation.directory.empty() && !enter_directory(invocation.directory)) ::_exit(127);
-  if (invocation.file_size_limit && !limit_file_size(*invocation.file_size_limit)) ::_exit(127);
-  if (invocation.unprivileged && !become_unprivileged()) ::_exit(127);
+  if (!invocation.directory.empty() && !enter_directory(invocation.directory)) {
+    give_up(report, ("enter the directory " + invocation.directory).c_str());
+  }
+  if (invocation.file_size_limit && !limit_file_size(*invocation.file_size_limit)) {
+    give_up(report, "limit the file size");
+  }
+  if (invocation.unprivileged && !become_unprivileged()) give_up(report, "become the unprivileged user");
   set_environment(invocation.env);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(invocation.program.c_str()));
   for (const auto& argument : invocation.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  ::execv(invocation.program.c_str(), argv.data());
-  ::_exit(127);
+  ::execveat(program, "", argv.data(), environ, AT_EMPTY_PATH);
+  give_up(report, ("start the program " + invocation.program).c_str());
+}
+
+// What the child reported before its exec, or nothing once it runs.
+std::optional<std::string> start_failure(int report) {
+  StepFailed failed{};
+  ssize_t got;
+  while ((got = ::read(report, &failed, sizeof failed)) < 0 && errno == EINTR) {
+  }
+  ::close(report);
+  if (got != static_cast<ssize_t>(sizeof failed)) return std::nullopt;
+  return std::string("cannot ") + failed.step + " (" + std::strerror(failed.error) + ")";
+}
+
+int wait_status(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
 }
 
 // ---- FIFO ends ----
@@ -212,16 +272,20 @@ void collect_fifo(int fd, Clock::time_point end, std::string& collected) {
 Outcome run(const Invocation& invocation, Output output) {
   // Close-on-exec, so that a run started at the same time from another
   // thread does not hold these pipes open.
-  int out_pipe[2], err_pipe[2], in_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0 || ::pipe2(in_pipe, O_CLOEXEC) != 0) {
+  int out_pipe[2], err_pipe[2], in_pipe[2], report_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0 || ::pipe2(in_pipe, O_CLOEXEC) != 0 ||
+      ::pipe2(report_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) start_program(invocation, output, in_pipe[0], out_pipe[1], err_pipe[1]);
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
+  if (child == 0) start_program(invocation, output, in_pipe[0], out_pipe[1], err_pipe[1], report_pipe[1]);
+  for (const int fd : {in_pipe[0], out_pipe[1], err_pipe[1], report_pipe[1]}) ::close(fd);
+  if (const auto failure = start_failure(report_pipe[0])) {
+    for (const int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) ::close(fd);
+    wait_status(child);
+    throw StartFailure(*failure);
+  }
   ::signal(SIGPIPE, SIG_IGN);
   Outcome outcome;
   Deadline deadline(child, invocation.timeout);
@@ -234,6 +298,21 @@ Outcome run(const Invocation& invocation, Output output) {
     outcome.signal = WTERMSIG(status);
   }
   return outcome;
+}
+
+std::optional<std::string> cannot_mount(const std::vector<Mount>& mounts) {
+  int report_pipe[2];
+  if (::pipe2(report_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    mount_all(mounts, report_pipe[1]);
+    ::_exit(0);
+  }
+  ::close(report_pipe[1]);
+  auto failure = start_failure(report_pipe[0]);
+  wait_status(child);
+  return failure;
 }
 
 TempDir::TempDir() {

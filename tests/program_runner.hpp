@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,15 @@ struct Outcome {
 // user that the permission bits of files and directories apply to.
 inline constexpr unsigned kUnprivilegedId = 65534;
 
+// A file system mounted for one run, in a mount namespace of the run's own:
+// nothing stays mounted once the run ends.  Needs the right to mount.
+struct Mount {
+  std::string type;     // "tmpfs", "overlay", ...
+  std::string target;   // an existing directory
+  std::string options;  // as mount -o takes them, without ro
+  bool read_only = false;
+};
+
 struct Invocation {
   std::string program;                                     // path of the binary
   std::vector<std::string> arguments;
@@ -32,13 +42,25 @@ struct Invocation {
   std::chrono::seconds timeout{0};                         // then killed with SIGKILL; no limit when zero
   bool unprivileged = false;  // runs as kUnprivilegedId, after entering the directory with the test's rights
   std::optional<long long> file_size_limit = std::nullopt;  // RLIMIT_FSIZE in bytes
+  std::vector<Mount> mounts = {};  // mounted in this order, before the directory is entered
+};
+
+// The program could not be started: which step of the start failed, and
+// why.  A program never ran, so there is no outcome to judge.
+class StartFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Where the program's standard output goes: captured into Outcome::out, a
 // full disk (/dev/full), or nowhere (closed).
 enum class Output { kCaptured, kFull, kClosed };
 
+// Throws StartFailure when the program cannot be started.
 Outcome run(const Invocation& invocation, Output output = Output::kCaptured);
+
+// Why `mounts` cannot be mounted for a run here, or nothing when they can.
+std::optional<std::string> cannot_mount(const std::vector<Mount>& mounts);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
