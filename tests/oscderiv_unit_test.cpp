@@ -76,6 +76,9 @@ TEST(HarmonicAnalysis, StopsOnMoreRowsThanTheScanWrote) {
 // Room for one more open file only: the copy takes it, and the history
 // file, opened after, cannot be opened.  It is left as it was.
 TEST(HistoryOutput, CopyIsMadeBeforeTheHistoryFileIsTouched) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' checks of a failure need descriptors of their own";
+#endif
   testing_support::TempDir dir;
   dir.write("history", "an earlier history\n");
   ::setenv("FORT98", dir.file("history").c_str(), 1);
