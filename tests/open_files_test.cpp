@@ -1,9 +1,12 @@
 // Every program with files that are not plain files of a directory of its
 // own: standard streams closed when it starts, analysis output through a
 // pipe, a history that is no regular file or that another run shares, links
-// to the files it reads, parents that cannot be searched, a file size limit
-// and permissions that refuse.  A program never hangs, never writes into a
-// file it did not open for that, and reports the cause that stopped it.
+// to the files it reads, parents that cannot be searched, a file size limit,
+// permissions that refuse, a temporary directory that cannot be used, an
+// overlay that copies a file up and a shared sticky directory.  A program
+// never hangs, never writes into a file it did not open for that, and
+// reports the cause that stopped it.  The runner that starts the programs
+// as another user is tried here too.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
