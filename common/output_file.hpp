@@ -50,8 +50,6 @@ class OutputFile {
   // from its first line.
   InputFile read_back();
 
-  const FileName& name() const { return name_; }
-
  private:
   OutputFile(int unit, FileName name, int fd, std::string_view object);
   void open_failed(Open how, int error);

@@ -695,9 +695,8 @@ TEST(OpenFiles, RunnerReportsTheStepAtWhichAStartFailed) {
 // run prints the tables and writes the history of a run with a usable one.
 struct TemporaryDirectory {
   const char* name;
-  std::function<void(const TempDir&)> prepare;  // makes "tmp" in the run's directory, or not
-  bool mounted = false;                         // "tmp" is then a mount point
-  testing_support::Mount mount = {};
+  std::function<void(const TempDir&)> prepare = [](const TempDir&) {};  // makes "tmp" in the run's directory, or not
+  std::optional<testing_support::Mount> mount = std::nullopt;            // on "tmp", which is made for it
 };
 
 void expect_history_without_temporary_directory(const std::vector<TemporaryDirectory>& cases) {
@@ -713,10 +712,10 @@ void expect_history_without_temporary_directory(const std::vector<TemporaryDirec
     c.prepare(dir);
     Invocation run = invocation(OSCDERIV_PATH, dir, {},
                                 {{"FORT99", "analysis.out"}, {"FORT98", "history"}, {"TMPDIR", dir.file("tmp")}});
-    if (c.mounted) {
-      testing_support::Mount mount = c.mount;
-      mount.target = dir.file("tmp");
-      run.mounts = {mount};
+    if (c.mount) {
+      std::filesystem::create_directory(dir.file("tmp"));
+      run.mounts = {*c.mount};
+      run.mounts.front().target = dir.file("tmp");
     }
     expect_tables_of(testing_support::run(run), expected);
     EXPECT_EQ(dir.read("history"), usable.read("history"));
@@ -725,25 +724,22 @@ void expect_history_without_temporary_directory(const std::vector<TemporaryDirec
 
 TEST(OpenFiles, HistoryNeedsNoTemporaryDirectory) {
   expect_history_without_temporary_directory({
-      {"TMPDIR missing", [](const TempDir&) {}},
-      {"TMPDIR a file", [](const TempDir& dir) { dir.write("tmp", "not a directory\n"); }},
+      {.name = "TMPDIR missing"},
+      {.name = "TMPDIR a file", .prepare = [](const TempDir& dir) { dir.write("tmp", "not a directory\n"); }},
   });
 }
 
 TEST(OpenFiles, HistoryNeedsNoWritableTemporaryDirectory) {
-  const std::vector<TemporaryDirectory> cases = {
-      {"TMPDIR read-only", [](const TempDir& dir) { std::filesystem::create_directory(dir.file("tmp")); }, true,
-       {"tmpfs", "", "size=1m", true}},
-      // One page: far less than the history of the run.
-      {"TMPDIR full", [](const TempDir& dir) { std::filesystem::create_directory(dir.file("tmp")); }, true,
-       {"tmpfs", "", "size=4k"}},
-  };
   TempDir probe;
   std::filesystem::create_directory(probe.file("tmp"));
   if (const auto why = testing_support::cannot_mount({{"tmpfs", probe.file("tmp"), "size=4k", true}})) {
     GTEST_SKIP() << "needs to mount a small file system: " << *why;
   }
-  expect_history_without_temporary_directory(cases);
+  expect_history_without_temporary_directory({
+      {.name = "TMPDIR read-only", .mount = testing_support::Mount{"tmpfs", "", "size=1m", true}},
+      // One page: far less than the history of the run.
+      {.name = "TMPDIR full", .mount = testing_support::Mount{"tmpfs", "", "size=4k"}},
+  });
 }
 
 // ---- overlay file systems --------------------------------------------------

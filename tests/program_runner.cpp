@@ -220,13 +220,6 @@ std::optional<std::string> start_failure(int report) {
   return std::string("cannot ") + failed.step + " (" + std::strerror(failed.error) + ")";
 }
 
-int wait_status(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
 // ---- FIFO ends ----
 
 // The FIFO opened for writing once a reader has it open; -1 when none
@@ -283,7 +276,8 @@ Outcome run(const Invocation& invocation, Output output) {
   for (const int fd : {in_pipe[0], out_pipe[1], err_pipe[1], report_pipe[1]}) ::close(fd);
   if (const auto failure = start_failure(report_pipe[0])) {
     for (const int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) ::close(fd);
-    wait_status(child);
+    Deadline no_limit(child, std::chrono::seconds{0});
+    wait_for(child, no_limit);
     throw StartFailure(*failure);
   }
   ::signal(SIGPIPE, SIG_IGN);
@@ -311,7 +305,8 @@ std::optional<std::string> cannot_mount(const std::vector<Mount>& mounts) {
   }
   ::close(report_pipe[1]);
   auto failure = start_failure(report_pipe[0]);
-  wait_status(child);
+  Deadline no_limit(child, std::chrono::seconds{0});
+  wait_for(child, no_limit);
   return failure;
 }
 
