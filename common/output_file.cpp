@@ -36,13 +36,11 @@ int open_or_create(const std::string& path, int flags) {
 
 bool refused_writing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Whether the file's last line lacks its line feed; false for an empty file
-// and for one that cannot be read.
-bool last_line_end_missing(int fd) {
-  const auto status = regular_file_status(fd);
-  if (!status || status->st_size == 0) return false;
+// Whether the last line of the `length` bytes open on `fd` lacks its line
+// feed; false for an empty file and for one that cannot be read.
+bool last_line_end_missing(int fd, off_t length) {
   char last = '\n';
-  return ::pread(fd, &last, 1, status->st_size - 1) == 1 && last != '\n';
+  return length > 0 && ::pread(fd, &last, 1, length - 1) == 1 && last != '\n';
 }
 
 }  // namespace
@@ -59,15 +57,17 @@ OutputFile::OutputFile(int unit, FileName name, Open how) : unit_(unit), name_(s
   if (fd_ < 0) {
     open_failed(how, errno);
   } else if (how == Open::kAppend) {
-    if (const auto status = regular_file_status(fd_)) length_before_ = status->st_size;
+    if (const auto status = regular_file_status(fd_)) {
+      length_before_ = status->st_size;
+      // A last line without its line feed is still a line: what is
+      // appended starts on a line of its own.
+      line_end_missing_ = last_line_end_missing(fd_, status->st_size);
+    }
   } else {
     refuse_if_read(fd_);
     empty();
   }
   pending_.reserve(kFlushSize * 2);
-  // A last line without its line feed is still a line: what is appended
-  // starts on a line of its own.
-  line_end_missing_ = how == Open::kAppend && last_line_end_missing(fd_);
 }
 
 OutputFile::OutputFile(int unit, FileName name, int fd, std::string_view object)

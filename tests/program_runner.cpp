@@ -108,6 +108,12 @@ int wait_for(pid_t child, Deadline& deadline) {
   }
 }
 
+// The wait status of a child that has no deadline.
+int wait_for(pid_t child) {
+  Deadline none(child, std::chrono::seconds{0});
+  return wait_for(child, none);
+}
+
 // ---- in the child, between fork and exec ----
 
 // Where the child tells the test which step of the start failed: a pipe
@@ -276,8 +282,7 @@ Outcome run(const Invocation& invocation, Output output) {
   for (const int fd : {in_pipe[0], out_pipe[1], err_pipe[1], report_pipe[1]}) ::close(fd);
   if (const auto failure = start_failure(report_pipe[0])) {
     for (const int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) ::close(fd);
-    Deadline no_limit(child, std::chrono::seconds{0});
-    wait_for(child, no_limit);
+    wait_for(child);
     throw StartFailure(*failure);
   }
   ::signal(SIGPIPE, SIG_IGN);
@@ -305,8 +310,7 @@ std::optional<std::string> cannot_mount(const std::vector<Mount>& mounts) {
   }
   ::close(report_pipe[1]);
   auto failure = start_failure(report_pipe[0]);
-  Deadline no_limit(child, std::chrono::seconds{0});
-  wait_for(child, no_limit);
+  wait_for(child);
   return failure;
 }
 
