@@ -23,10 +23,6 @@ struct FileRead {
 // again is noted once.
 std::vector<FileRead> files_read;
 
-bool same_file(const struct stat& status, dev_t device, ino_t inode) {
-  return status.st_dev == device && status.st_ino == inode;
-}
-
 // The file read as it was when noted, and as it is now: a file system may
 // give a file a new inode once it is opened for writing (an overlay copies
 // a lower file up), and the descriptor held on it then tells the new one.
@@ -44,6 +40,10 @@ const FileRead* find(const struct stat& status) {
 }
 
 }  // namespace
+
+bool same_file(const struct stat& status, dev_t device, ino_t inode) {
+  return status.st_dev == device && status.st_ino == inode;
+}
 
 std::optional<struct stat> regular_file_status(int fd) {
   struct stat status {};

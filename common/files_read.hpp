@@ -14,6 +14,9 @@ namespace rotor {
 // kind that has a length and can be emptied or replaced.
 std::optional<struct stat> regular_file_status(int fd);
 
+// Whether `status` is that of the file `device` and `inode` name.
+bool same_file(const struct stat& status, dev_t device, ino_t inode);
+
 // Notes the file open on `fd`, read through `unit`.  Only regular files
 // are noted: they are the ones that writing would empty or replace.
 void note_file_read(int fd, int unit);

@@ -18,29 +18,32 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 
 // Nothing is emptied at the opening: the file is first compared with the
-// files read, and emptied only after.
+// files read, and emptied only after.  Write-only, so that a FIFO waits for
+// its reader as it does for any writer.  A missing file is created, and
+// the system may refuse the opening for that reason: another user's file
+// in a shared sticky directory (/tmp) is not one to write into.
 int open_flags(OutputFile::Open how) {
-  // Read as well, to see how the file's last line ends.
-  if (how == OutputFile::Open::kAppend) return O_RDWR | O_APPEND;
-  return O_WRONLY;
-}
-
-// An existing file is opened as it is, and only a missing one is created:
-// the system may refuse to create over a file that the user may write (a
-// file of another user in a shared sticky directory, as /tmp is).
-int open_or_create(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0666);
+  if (how == OutputFile::Open::kAppend) return O_WRONLY | O_CREAT | O_APPEND;
+  return O_WRONLY | O_CREAT;
 }
 
 bool refused_writing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Whether the last line of the `length` bytes open on `fd` lacks its line
-// feed; false for an empty file and for one that cannot be read.
-bool last_line_end_missing(int fd, off_t length) {
+// Whether the last line of the regular file `written` lacks its line feed;
+// false for an empty file and for one that cannot be read.  The file is
+// open for writing only, so its last byte is read through an opening of
+// its own, used only when it is that same file.  That opening never waits,
+// should a FIFO have taken the name meanwhile.
+bool last_line_end_missing(const std::string& path, const struct stat& written) {
+  if (written.st_size == 0) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const auto status = regular_file_status(fd);
   char last = '\n';
-  return length > 0 && ::pread(fd, &last, 1, length - 1) == 1 && last != '\n';
+  const bool missing = status && same_file(*status, written.st_dev, written.st_ino) &&
+                       ::pread(fd, &last, 1, written.st_size - 1) == 1 && last != '\n';
+  ::close(fd);
+  return missing;
 }
 
 }  // namespace
@@ -49,11 +52,7 @@ OutputFile::OutputFile(int unit, std::string_view name, Open how)
     : OutputFile(unit, resolve_file_name(unit, name), how) {}
 
 OutputFile::OutputFile(int unit, FileName name, Open how) : unit_(unit), name_(std::move(name)) {
-  fd_ = open_or_create(name_.path, open_flags(how));
-  if (fd_ < 0 && how == Open::kAppend && errno == EACCES) {
-    // Writable but not readable: its last line is taken as ended.
-    fd_ = open_or_create(name_.path, O_WRONLY | O_APPEND);
-  }
+  fd_ = ::open(name_.path.c_str(), open_flags(how) | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     open_failed(how, errno);
   } else if (how == Open::kAppend) {
@@ -61,7 +60,7 @@ OutputFile::OutputFile(int unit, FileName name, Open how) : unit_(unit), name_(s
       length_before_ = status->st_size;
       // A last line without its line feed is still a line: what is
       // appended starts on a line of its own.
-      line_end_missing_ = last_line_end_missing(fd_, status->st_size);
+      line_end_missing_ = last_line_end_missing(name_.path, *status);
     }
   } else {
     refuse_if_read(fd_);

@@ -3,7 +3,8 @@
 // pipe, a history that is no regular file or that another run shares, links
 // to the files it reads, parents that cannot be searched, a file size limit,
 // permissions that refuse, a temporary directory that cannot be used, an
-// overlay that copies a file up and a shared sticky directory.  A program
+// overlay that copies a file up, a results table on a FIFO and shared
+// directories with files of other users.  A program
 // never hangs, never writes into a file it did not open for that, and
 // reports the cause that stopped it.  The runner that starts the programs
 // as another user is tried here too.
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <latch>
 #include <map>
 #include <numbers>
@@ -598,6 +600,30 @@ TEST(OpenFiles, RefusedPermissionIsTheCauseReported) {
   }
 }
 
+// Its last line cannot be read, so it is taken as ended: the block follows
+// the last byte as it stands.
+TEST(OpenFiles, TableThatMayBeWrittenButNotReadIsAppendedTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the programs as another user";
+  const Env here = {{"FORT99", "analysis.out"}};
+  TempDir fresh;
+  fresh.write("analysis.out", kAnalysisOutput);
+  ASSERT_EQ(testing_support::run(invocation(PERTCOLLECT_PATH, fresh, {"job", "results"}, here)).status, 0);
+  const std::string unended = "an earlier table without its last line feed";
+  TempDir dir;
+  give_away(dir.path());
+  dir.write("analysis.out", kAnalysisOutput);
+  dir.write("results", unended);
+  give_away(dir.file("results"));
+  std::filesystem::permissions(dir.file("results"), std::filesystem::perms::owner_write);
+  Invocation run = invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, here);
+  run.unprivileged = true;
+  const Outcome outcome = testing_support::run(run);
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(dir.read("results"), unended + fresh.read("results"));
+}
+
 // ---- a missing analysis output ---------------------------------------------
 
 TEST(OpenFiles, MissingAnalysisOutputIsCreatedEmpty) {
@@ -796,90 +822,212 @@ TEST(OpenFiles, SameFileIsRefusedOnAnOverlayThatCopiesItUp) {
   }
 }
 
+// ---- a results table on a FIFO ---------------------------------------------
+
+// Opened for writing only, a FIFO table waits for its reader as any writer
+// of a FIFO does, and the reader gets the whole block.
+TEST(OpenFiles, ResultsTableOnAFifoWaitsForItsReader) {
+  const Env here = {{"FORT99", "analysis.out"}};
+  TempDir regular;
+  regular.write("analysis.out", kAnalysisOutput);
+  const Outcome first = testing_support::run(invocation(PERTCOLLECT_PATH, regular, {"job", "results"}, here));
+  ASSERT_EQ(first.status, 0) << first.err;
+  TempDir dir;
+  dir.write("analysis.out", kAnalysisOutput);
+  make_fifo(dir, "results");
+  auto running = std::async(std::launch::async, [&] {
+    return testing_support::run(invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, here));
+  });
+  EXPECT_EQ(running.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout)
+      << "ended before the table had a reader";
+  testing_support::FifoReader reader(dir.file("results"), kTimeout);
+  EXPECT_EQ(reader.take(), regular.read("results"));
+  const Outcome outcome = running.get();
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, first.out);
+}
+
 // ---- shared sticky directories ---------------------------------------------
 
-// Sets fs.protected_regular for as long as it lives, then puts it back.
-class ProtectedRegular {
+// Sets a setting of the system for as long as it lives, then puts it back.
+class SystemSetting {
  public:
-  static constexpr const char* kPath = "/proc/sys/fs/protected_regular";
-  explicit ProtectedRegular(const std::string& level) : saved_(read()) { set(level); }
-  ~ProtectedRegular() { set(saved_); }
-  ProtectedRegular(const ProtectedRegular&) = delete;
-  ProtectedRegular& operator=(const ProtectedRegular&) = delete;
+  SystemSetting(std::string path, const std::string& value) : path_(std::move(path)), saved_(read(path_)) {
+    write(path_, value);
+  }
+  ~SystemSetting() { write(path_, saved_); }
+  SystemSetting(const SystemSetting&) = delete;
+  SystemSetting& operator=(const SystemSetting&) = delete;
 
-  static std::string read() {
+  static std::string read(const std::string& path) {
     std::string value;
-    std::ifstream(kPath) >> value;
+    std::ifstream(path) >> value;
     return value;
   }
 
  private:
-  static void set(const std::string& level) { std::ofstream(kPath) << level << '\n'; }
+  static void write(const std::string& path, const std::string& value) { std::ofstream(path) << value << '\n'; }
+  std::string path_;
   std::string saved_;
 };
 
-// A run whose output file, owned by another user and writable by all,
-// already lies in its directory.
-struct SharedOutput {
-  Study study;
-  std::string output;
-};
+// Where the system refuses to create over another user's file or FIFO in a
+// shared sticky directory.
+const char* const kStickyProtections[] = {"/proc/sys/fs/protected_regular", "/proc/sys/fs/protected_fifos"};
 
-Result run_with_shared_output(const SharedOutput& c, bool sticky) {
-  TempDir dir;
-  if (sticky && ::chmod(dir.path().c_str(), 01777) != 0) throw std::runtime_error("chmod " + dir.path());
-  c.study.prepare(dir);
-  give_away(dir.file(c.output));
-  if (::chmod(dir.file(c.output).c_str(), 0666) != 0) throw std::runtime_error("chmod " + c.output);
-  Result result{testing_support::run(c.study.invocation(dir)), files_of(dir)};
+// Why the protections of sticky directories cannot be set here, or nothing.
+std::optional<std::string> cannot_protect_sticky_directories() {
+  if (::geteuid() != 0) return "needs root to set fs.protected_regular and fs.protected_fifos";
+  for (const char* path : kStickyProtections) {
+    if (SystemSetting::read(path).empty() || ::access(path, W_OK) != 0) return std::string("cannot set ") + path;
+  }
+  return std::nullopt;
+}
+
+// The owner of a shared directory: neither the user who runs the programs
+// nor the one who plants files there.
+constexpr unsigned kDirectoryOwner = testing_support::kUnprivilegedId - 1;
+
+// Open to all, with the sticky bit or without it (`mode`).
+void share(const TempDir& dir, mode_t mode) {
+  if (::chown(dir.path().c_str(), kDirectoryOwner, kDirectoryOwner) != 0 || ::chmod(dir.path().c_str(), mode) != 0) {
+    throw std::runtime_error("share " + dir.path());
+  }
+}
+
+// What lies under an output's name before the run, writable by all.
+enum class Planted { kNothing, kOwnFile, kOthersFile, kOthersFifo };
+
+const std::string kPlantedText = "put here before the run\n";
+
+void plant(const TempDir& dir, const std::string& name, Planted planted) {
+  if (planted == Planted::kNothing) return;
+  if (planted == Planted::kOthersFifo) {
+    make_fifo(dir, name);
+  } else {
+    dir.write(name, kPlantedText);
+  }
+  if (planted != Planted::kOwnFile) give_away(dir.file(name));
+  if (::chmod(dir.file(name).c_str(), 0666) != 0) throw std::runtime_error("chmod " + name);
+}
+
+struct stat status_of(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) throw std::runtime_error("lstat " + path);
+  return status;
+}
+
+Result run_in(const TempDir& dir, const Study& study) {
+  Result result{testing_support::run(study.invocation(dir)), files_of(dir)};
   result.outcome.err = with_directory_named(result.outcome.err, dir.path());
   return result;
 }
 
-// An existing output file is opened without asking to create it, which
-// the kernel refuses for another user's file in a shared sticky directory.
-TEST(OpenFiles, SharedOutputInAStickyDirectoryIsWritten) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set fs.protected_regular";
-  const std::string saved = ProtectedRegular::read();
-  if (saved.empty() || ::access(ProtectedRegular::kPath, W_OK) != 0) {
-    GTEST_SKIP() << "cannot set fs.protected_regular here";
-  }
-  const ProtectedRegular protection("1");
-  ASSERT_EQ(ProtectedRegular::read(), "1");
+// A run's output, with how the run ends when the system refuses it.
+struct SharedOutput {
+  Study study;
+  std::string output;
+  int unit;
+  int status;
+  std::string words;
+  bool reader_waits;  // on a FIFO planted under the output's name
+};
+
+std::vector<SharedOutput> shared_outputs() {
   const Env here = {{"FORT99", "analysis.out"}, {"FORT98", "history"}};
-  const SharedOutput cases[] = {
-      {{"pertcollect, the results table",
-        [](const TempDir& dir) {
-          dir.write("analysis.out", kAnalysisOutput);
-          dir.write("results", kResultsTable);
-        },
-        [&](const TempDir& dir) { return invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, here); }},
-       "results"},
-      {{"oscderiv, the history",
-        [](const TempDir& dir) {
-          dir.write("analysis.out", oscillation_run(2, 'w'));
-          dir.write("history", "an earlier history\n");
-        },
-        [&](const TempDir& dir) { return invocation(OSCDERIV_PATH, dir, {}, here); }},
-       "history"},
-      {{"pertgen, a run file",
-        [](const TempDir& dir) {
-          write_baseline(dir);
-          dir.write("job1PERTGEN.inp", "an earlier run\n");
-        },
-        [&](const TempDir& dir) { return invocation(PERTGEN_PATH, dir, {"3", "hover"}, here); }},
-       "job1PERTGEN.inp"},
+  const std::string cannot_open = "cannot open file (Permission denied)";
+  return {
+      {{"pertcollect, the results table", [](const TempDir& dir) { dir.write("analysis.out", kAnalysisOutput); },
+        [=](const TempDir& dir) { return invocation(PERTCOLLECT_PATH, dir, {"job", "results"}, here); }},
+       "results", 98, 30, cannot_open, false},
+      {{"oscderiv, the history", [](const TempDir& dir) { dir.write("analysis.out", oscillation_run(2, 'w')); },
+        [=](const TempDir& dir) { return invocation(OSCDERIV_PATH, dir, {}, here); }},
+       "history", 98, 32, "cannot write file (Permission denied)", true},
+      {{"pertgen, a run file", write_baseline,
+        [=](const TempDir& dir) { return invocation(PERTGEN_PATH, dir, {"3", "hover"}, here); }},
+       "job1PERTGEN.inp", 98, 30, cannot_open, false},
+      {{"oscgen, an RC copy", write_baseline,
+        [=](const TempDir& dir) { return invocation(OSCGEN_PATH, dir, {"hover"}, here); }},
+       "hoverVDOT1.inp", 97, 30, cannot_open, false},
   };
-  for (const SharedOutput& c : cases) {
-    SCOPED_TRACE(c.study.name);
-    const Result plain = run_with_shared_output(c, false);
-    ASSERT_EQ(plain.outcome.status, 0) << plain.outcome.err;
-    const Result shared = run_with_shared_output(c, true);
-    ASSERT_TRUE(ended_by_itself(shared.outcome));
-    EXPECT_EQ(shared.outcome.status, 0);
-    EXPECT_EQ(shared.outcome.err, "");
-    EXPECT_EQ(shared.outcome.out, plain.outcome.out);
-    EXPECT_EQ(shared.files, plain.files);
+}
+
+// The program creates each output that is missing, so the system guards it
+// as it guards the shell's > and >>: another user's file or FIFO under the
+// output's name in a sticky directory is refused at once and left as it
+// was, and a reader of that FIFO gets nothing.
+TEST(OpenFiles, AnotherUsersOutputInAStickyDirectoryIsRefused) {
+  if (const auto why = cannot_protect_sticky_directories()) GTEST_SKIP() << *why;
+  const SystemSetting regular_files(kStickyProtections[0], "1");
+  const SystemSetting fifos(kStickyProtections[1], "1");
+  for (const SharedOutput& c : shared_outputs()) {
+    for (const Planted planted : {Planted::kOthersFile, Planted::kOthersFifo}) {
+      const bool fifo = planted == Planted::kOthersFifo;
+      SCOPED_TRACE(std::string(c.study.name) + (fifo ? ", a FIFO" : ", a file"));
+      TempDir dir;
+      c.study.prepare(dir);
+      share(dir, 01777);
+      plant(dir, c.output, planted);
+      std::optional<testing_support::FifoReader> reader;
+      if (fifo && c.reader_waits) reader.emplace(dir.file(c.output), std::chrono::seconds(2));
+      const Result result = run_in(dir, c.study);
+      ASSERT_TRUE(ended_by_itself(result.outcome));
+      EXPECT_EQ(result.outcome.status, c.status);
+      EXPECT_EQ(result.outcome.err, report(c.words, c.unit, "DIR/" + c.output));
+      const struct stat left = status_of(dir.file(c.output));
+      EXPECT_EQ(left.st_uid, testing_support::kUnprivilegedId);
+      EXPECT_EQ(S_ISFIFO(left.st_mode), fifo);
+      if (!fifo) {
+        EXPECT_EQ(result.files.at(c.output), kPlantedText);
+      }
+      if (reader) {
+        EXPECT_EQ(reader->take(), "");
+      }
+    }
+  }
+}
+
+// Where the system lets the output be created over, it is written as in a
+// directory of the user's own: another user's file in a shared directory
+// without the sticky bit, the user's own file in a sticky one, and a
+// missing file there.
+TEST(OpenFiles, OutputInASharedDirectoryIsWrittenWhereTheSystemAllows) {
+  if (const auto why = cannot_protect_sticky_directories()) GTEST_SKIP() << *why;
+  const SystemSetting regular_files(kStickyProtections[0], "1");
+  const SystemSetting fifos(kStickyProtections[1], "1");
+  struct Control {
+    const char* name;
+    mode_t mode;
+    Planted planted;
+    unsigned owner;
+  };
+  const Control controls[] = {
+      {"another user's file, no sticky bit", 0777, Planted::kOthersFile, testing_support::kUnprivilegedId},
+      {"the user's own file, sticky", 01777, Planted::kOwnFile, 0},
+      {"a missing file, sticky", 01777, Planted::kNothing, 0},
+  };
+  for (const SharedOutput& c : shared_outputs()) {
+    for (const Control& control : controls) {
+      SCOPED_TRACE(std::string(c.study.name) + ", " + control.name);
+      TempDir own;
+      c.study.prepare(own);
+      plant(own, c.output, control.planted == Planted::kNothing ? Planted::kNothing : Planted::kOwnFile);
+      const Result expected = run_in(own, c.study);
+      ASSERT_EQ(expected.outcome.status, 0) << expected.outcome.err;
+      TempDir dir;
+      c.study.prepare(dir);
+      share(dir, control.mode);
+      plant(dir, c.output, control.planted);
+      const Result result = run_in(dir, c.study);
+      ASSERT_TRUE(ended_by_itself(result.outcome));
+      EXPECT_EQ(result.outcome.status, 0);
+      EXPECT_EQ(result.outcome.err, "");
+      EXPECT_EQ(result.outcome.out, expected.outcome.out);
+      EXPECT_EQ(result.files, expected.files);
+      EXPECT_EQ(status_of(dir.file(c.output)).st_uid, control.owner);
+    }
   }
 }
 
