@@ -877,6 +877,12 @@ class SystemSetting {
 // shared sticky directory.
 const char* const kStickyProtections[] = {"/proc/sys/fs/protected_regular", "/proc/sys/fs/protected_fifos"};
 
+// Both protections on for as long as it lives.
+struct ProtectedStickyDirectories {
+  SystemSetting regular_files{kStickyProtections[0], "1"};
+  SystemSetting fifos{kStickyProtections[1], "1"};
+};
+
 // Why the protections of sticky directories cannot be set here, or nothing.
 std::optional<std::string> cannot_protect_sticky_directories() {
   if (::geteuid() != 0) return "needs root to set fs.protected_regular and fs.protected_fifos";
@@ -958,34 +964,27 @@ std::vector<SharedOutput> shared_outputs() {
 // as it guards the shell's > and >>: another user's file or FIFO under the
 // output's name in a sticky directory is refused at once and left as it
 // was, and a reader of that FIFO gets nothing.
-TEST(OpenFiles, AnotherUsersOutputInAStickyDirectoryIsRefused) {
-  if (const auto why = cannot_protect_sticky_directories()) GTEST_SKIP() << *why;
-  const SystemSetting regular_files(kStickyProtections[0], "1");
-  const SystemSetting fifos(kStickyProtections[1], "1");
-  for (const SharedOutput& c : shared_outputs()) {
-    for (const Planted planted : {Planted::kOthersFile, Planted::kOthersFifo}) {
-      const bool fifo = planted == Planted::kOthersFifo;
-      SCOPED_TRACE(std::string(c.study.name) + (fifo ? ", a FIFO" : ", a file"));
-      TempDir dir;
-      c.study.prepare(dir);
-      share(dir, 01777);
-      plant(dir, c.output, planted);
-      std::optional<testing_support::FifoReader> reader;
-      if (fifo && c.reader_waits) reader.emplace(dir.file(c.output), std::chrono::seconds(2));
-      const Result result = run_in(dir, c.study);
-      ASSERT_TRUE(ended_by_itself(result.outcome));
-      EXPECT_EQ(result.outcome.status, c.status);
-      EXPECT_EQ(result.outcome.err, report(c.words, c.unit, "DIR/" + c.output));
-      const struct stat left = status_of(dir.file(c.output));
-      EXPECT_EQ(left.st_uid, testing_support::kUnprivilegedId);
-      EXPECT_EQ(S_ISFIFO(left.st_mode), fifo);
-      if (!fifo) {
-        EXPECT_EQ(result.files.at(c.output), kPlantedText);
-      }
-      if (reader) {
-        EXPECT_EQ(reader->take(), "");
-      }
-    }
+void expect_others_output_refused(const SharedOutput& c, Planted planted) {
+  const bool fifo = planted == Planted::kOthersFifo;
+  SCOPED_TRACE(fifo ? "another user's FIFO, sticky" : "another user's file, sticky");
+  TempDir dir;
+  c.study.prepare(dir);
+  share(dir, 01777);
+  plant(dir, c.output, planted);
+  std::optional<testing_support::FifoReader> reader;
+  if (fifo && c.reader_waits) reader.emplace(dir.file(c.output), std::chrono::seconds(2));
+  const Result result = run_in(dir, c.study);
+  ASSERT_TRUE(ended_by_itself(result.outcome));
+  EXPECT_EQ(result.outcome.status, c.status);
+  EXPECT_EQ(result.outcome.err, report(c.words, c.unit, "DIR/" + c.output));
+  const struct stat left = status_of(dir.file(c.output));
+  EXPECT_EQ(left.st_uid, testing_support::kUnprivilegedId);
+  EXPECT_EQ(S_ISFIFO(left.st_mode), fifo);
+  if (!fifo) {
+    EXPECT_EQ(result.files.at(c.output), kPlantedText);
+  }
+  if (reader) {
+    EXPECT_EQ(reader->take(), "");
   }
 }
 
@@ -993,10 +992,17 @@ TEST(OpenFiles, AnotherUsersOutputInAStickyDirectoryIsRefused) {
 // directory of the user's own: another user's file in a shared directory
 // without the sticky bit, the user's own file in a sticky one, and a
 // missing file there.
-TEST(OpenFiles, OutputInASharedDirectoryIsWrittenWhereTheSystemAllows) {
-  if (const auto why = cannot_protect_sticky_directories()) GTEST_SKIP() << *why;
-  const SystemSetting regular_files(kStickyProtections[0], "1");
-  const SystemSetting fifos(kStickyProtections[1], "1");
+void expect_written_where_allowed(const SharedOutput& c) {
+  // The same run in a directory of the user's own, with and without the
+  // output already there.
+  std::map<bool, Result> own_runs;
+  for (const bool file_before : {false, true}) {
+    TempDir own;
+    c.study.prepare(own);
+    plant(own, c.output, file_before ? Planted::kOwnFile : Planted::kNothing);
+    own_runs[file_before] = run_in(own, c.study);
+    ASSERT_EQ(own_runs[file_before].outcome.status, 0) << own_runs[file_before].outcome.err;
+  }
   struct Control {
     const char* name;
     mode_t mode;
@@ -1008,26 +1014,33 @@ TEST(OpenFiles, OutputInASharedDirectoryIsWrittenWhereTheSystemAllows) {
       {"the user's own file, sticky", 01777, Planted::kOwnFile, 0},
       {"a missing file, sticky", 01777, Planted::kNothing, 0},
   };
+  for (const Control& control : controls) {
+    SCOPED_TRACE(control.name);
+    const Result& expected = own_runs[control.planted != Planted::kNothing];
+    TempDir dir;
+    c.study.prepare(dir);
+    share(dir, control.mode);
+    plant(dir, c.output, control.planted);
+    const Result result = run_in(dir, c.study);
+    ASSERT_TRUE(ended_by_itself(result.outcome));
+    EXPECT_EQ(result.outcome.status, 0);
+    EXPECT_EQ(result.outcome.err, "");
+    EXPECT_EQ(result.outcome.out, expected.outcome.out);
+    EXPECT_EQ(result.files, expected.files);
+    EXPECT_EQ(status_of(dir.file(c.output)).st_uid, control.owner);
+  }
+}
+
+// One test sets the protections, so that no test running beside it can
+// restore them in its stead.
+TEST(OpenFiles, SharedDirectoryOutputIsGuardedWhereTheSystemProtectsIt) {
+  if (const auto why = cannot_protect_sticky_directories()) GTEST_SKIP() << *why;
+  const ProtectedStickyDirectories protection;
   for (const SharedOutput& c : shared_outputs()) {
-    for (const Control& control : controls) {
-      SCOPED_TRACE(std::string(c.study.name) + ", " + control.name);
-      TempDir own;
-      c.study.prepare(own);
-      plant(own, c.output, control.planted == Planted::kNothing ? Planted::kNothing : Planted::kOwnFile);
-      const Result expected = run_in(own, c.study);
-      ASSERT_EQ(expected.outcome.status, 0) << expected.outcome.err;
-      TempDir dir;
-      c.study.prepare(dir);
-      share(dir, control.mode);
-      plant(dir, c.output, control.planted);
-      const Result result = run_in(dir, c.study);
-      ASSERT_TRUE(ended_by_itself(result.outcome));
-      EXPECT_EQ(result.outcome.status, 0);
-      EXPECT_EQ(result.outcome.err, "");
-      EXPECT_EQ(result.outcome.out, expected.outcome.out);
-      EXPECT_EQ(result.files, expected.files);
-      EXPECT_EQ(status_of(dir.file(c.output)).st_uid, control.owner);
-    }
+    SCOPED_TRACE(c.study.name);
+    expect_others_output_refused(c, Planted::kOthersFile);
+    expect_others_output_refused(c, Planted::kOthersFifo);
+    expect_written_where_allowed(c);
   }
 }
 
