@@ -29,20 +29,46 @@ int open_flags(OutputFile::Open how) {
 
 bool refused_writing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Whether the last line of the regular file `written` lacks its line feed;
-// false for an empty file and for one that cannot be read.  The file is
-// open for writing only, so its last byte is read through an opening of
-// its own, used only when it is that same file.  That opening never waits,
-// should a FIFO have taken the name meanwhile.
-bool last_line_end_missing(const std::string& path, const struct stat& written) {
+// Takes the whole of the regular file open on `fd` for this opening alone,
+// waiting while another writer holds it; let go when the file is
+// closed.  A lock of the open file description, not of the process: the
+// program's other openings of the same file (the reading of its last
+// byte) are closed without letting it go.  Where the file system gives no
+// lock (ENOLCK, or none of this kind), the file is written unlocked, as by
+// any writer that does not lock.
+void lock_for_writing(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  while (::fcntl(fd, F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+}
+
+// A new opening of the file open on `fd`, for reading: through the
+// descriptor, which reaches that file whatever its name names now, or,
+// where /proc is not mounted, through `path`.  It never waits, should a
+// FIFO have taken the name.
+int open_for_reading(int fd, const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const std::string through_descriptor = "/proc/self/fd/" + std::to_string(fd);
+  const int reading = ::open(through_descriptor.c_str(), kFlags);
+  if (reading >= 0 || errno != ENOENT) return reading;
+  return ::open(path.c_str(), kFlags);
+}
+
+// Whether the last line of the regular file `written`, open on `fd` for
+// writing only, lacks its line feed; false for an empty file and for one
+// that cannot be read.  Its last byte is read through an opening of its
+// own, used only when that is the same file.
+bool last_line_end_missing(int fd, const std::string& path, const struct stat& written) {
   if (written.st_size == 0) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const auto status = regular_file_status(fd);
+  const int reading = open_for_reading(fd, path);
+  if (reading < 0) return false;
+  const auto status = regular_file_status(reading);
   char last = '\n';
   const bool missing = status && same_file(*status, written.st_dev, written.st_ino) &&
-                       ::pread(fd, &last, 1, written.st_size - 1) == 1 && last != '\n';
-  ::close(fd);
+                       ::pread(reading, &last, 1, written.st_size - 1) == 1 && last != '\n';
+  ::close(reading);
   return missing;
 }
 
@@ -56,12 +82,7 @@ OutputFile::OutputFile(int unit, FileName name, Open how) : unit_(unit), name_(s
   if (fd_ < 0) {
     open_failed(how, errno);
   } else if (how == Open::kAppend) {
-    if (const auto status = regular_file_status(fd_)) {
-      length_before_ = status->st_size;
-      // A last line without its line feed is still a line: what is
-      // appended starts on a line of its own.
-      line_end_missing_ = last_line_end_missing(name_.path, *status);
-    }
+    append_begins_ = true;
   } else {
     refuse_if_read(fd_);
     empty();
@@ -126,6 +147,24 @@ void OutputFile::fail(int status, std::string_view action, int error) {
   throw FileError(status, with_reason(words, error), {unit_, name_.full_path});
 }
 
+// The first write of an append takes the regular file for this writer
+// alone, and only then are its length and its last line looked at: other
+// writers of the same file append before or after the whole of what this
+// one writes, never in between, and the length restored on a failed write
+// is this writer's own start.  A last line without its line feed is still
+// a line: what is appended starts on a line of its own.  The lock is held
+// for the writing only, so a writer still reading its input holds up no
+// other.
+void OutputFile::begin_append() {
+  append_begins_ = false;
+  if (!regular_file_status(fd_)) return;  // a FIFO or a device: nothing to lock or take out
+  lock_for_writing(fd_);
+  const auto locked = regular_file_status(fd_);
+  if (!locked) return;
+  length_before_ = locked->st_size;
+  if (last_line_end_missing(fd_, name_.path, *locked)) pending_.insert(pending_.begin(), '\n');
+}
+
 // An appended file loses what this opening wrote of it, so that it only
 // ever grows by whole pieces.
 void OutputFile::undo_append() {
@@ -143,24 +182,14 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write_line(std::string_view line) {
-  end_last_line();
   pending_.append(line);
   pending_.push_back('\n');
   if (pending_.size() >= kFlushSize) flush();
 }
 
 void OutputFile::write_text(std::string_view text) {
-  end_last_line();
   pending_.append(text);
   if (pending_.size() >= kFlushSize) flush();
-}
-
-// The line feed goes out with the first text written, so that a file to
-// which nothing is written is left as it was.
-void OutputFile::end_last_line() {
-  if (!line_end_missing_) return;
-  line_end_missing_ = false;
-  pending_.push_back('\n');
 }
 
 void OutputFile::flush() {
@@ -171,10 +200,13 @@ void OutputFile::flush() {
 }
 
 // Writes and forgets the pending text; the system's error number when a
-// write fails, else 0.
+// write fails, else 0.  A file to which nothing is written is left as it
+// was.
 int OutputFile::write_pending() {
+  if (pending_.empty()) return 0;
+  if (append_begins_) begin_append();
   std::size_t done = 0;
-  int error = pending_.empty() ? 0 : write_refused_;
+  int error = write_refused_;
   while (done < pending_.size() && error == 0) {
     const ssize_t put = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (put >= 0) {

@@ -20,7 +20,7 @@ class OutputFile {
  public:
   enum class Open {
     kCreateOrReplace,  // the file holds exactly the lines written
-    kAppend,           // lines go after the file's last line; a missing file is created
+    kAppend,           // lines go after the file's last line, in one piece; a missing file is created
     kOrCreate,         // as kCreateOrReplace, but an existing file that may not be written fails at the first write
   };
 
@@ -56,8 +56,8 @@ class OutputFile {
   void refuse_if_read(int fd);
   void empty();
   [[noreturn]] void fail(int status, std::string_view action, int error);
+  void begin_append();
   void undo_append();
-  void end_last_line();
   int write_pending();
 
   int unit_;
@@ -65,7 +65,7 @@ class OutputFile {
   std::string_view object_ = "file";  // what the failure words call it
   int fd_ = -1;
   std::string pending_;
-  bool line_end_missing_ = false;  // appending to a file whose last line has no line feed
+  bool append_begins_ = false;     // appending, and nothing written yet
   int write_refused_ = 0;          // why an existing file may not be written, for its first write
   std::optional<off_t> length_before_;  // an appended file's length, restored when a write fails
 };

@@ -1,0 +1,452 @@
+// Collections into one results table at the same time: each adds its whole
+// block on a line of its own, one that fails takes out only its own bytes,
+// and the table that was opened is the one written, whatever its name
+// names meanwhile.  A collection is held between opening the table and
+// writing to it by an analysis output that is a FIFO whose writer has sent
+// nothing yet.
+#include <fcntl.h>
+#include <sched.h>
+#include <stdio.h>
+#include <sys/types.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bad_input_fixtures.hpp"
+#include "program_runner.hpp"
+
+namespace {
+
+using namespace bad_input_fixtures;
+using testing_support::Invocation;
+using testing_support::Outcome;
+using testing_support::TempDir;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kTimeout{10};
+
+// The analysis output of a run at forward speed `u`: every run block it
+// gives differs from that of another speed.
+std::string analysis_at(int u) {
+  std::string text = kAnalysisOutput;
+  const std::string speed = "50.000";
+  text.replace(text.find(speed), speed.size(), fixed("%6.3f", u));
+  return text;
+}
+
+Invocation collection(const TempDir& dir, const std::string& analysis, const std::string& table = "results") {
+  Invocation run{PERTCOLLECT_PATH, {"job", table}, dir.path(), {{"FORT99", analysis}}, ""};
+  run.timeout = kTimeout;
+  return run;
+}
+
+std::future<Outcome> start(const Invocation& run) {
+  return std::async(std::launch::async, [run] { return testing_support::run(run); });
+}
+
+// The block that a collection of `analysis` adds to a table.
+std::string block_of(const std::string& analysis) {
+  TempDir scratch;
+  scratch.write("analysis.out", analysis);
+  const Outcome outcome = testing_support::run(collection(scratch, "analysis.out"));
+  if (outcome.status != 0) throw std::runtime_error("collection failed: " + outcome.err);
+  return scratch.read("results");
+}
+
+std::string report(const std::string& words, const std::string& path) {
+  return words + ", unit 98, file " + path + "\n";
+}
+
+testing::AssertionResult ended_by_itself(const Outcome& outcome) {
+  if (outcome.timed_out) return testing::AssertionFailure() << "killed after " << kTimeout.count() << " s";
+  if (outcome.signal != 0) return testing::AssertionFailure() << "ended by signal " << outcome.signal;
+  return testing::AssertionSuccess();
+}
+
+void make_fifo(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path);
+}
+
+// An analysis output on a FIFO whose writer the test holds open: the
+// collection reading it has gone past its openings and waits for the text
+// until it is sent.
+class HeldAnalysis {
+ public:
+  HeldAnalysis(const TempDir& dir, const std::string& name) : path_(dir.file(name)) { make_fifo(path_); }
+  ~HeldAnalysis() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldAnalysis(const HeldAnalysis&) = delete;
+  HeldAnalysis& operator=(const HeldAnalysis&) = delete;
+
+  // Once the collection has opened the FIFO for reading.
+  void wait_for_reader() {
+    const auto end = Clock::now() + kTimeout;
+    while ((fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+      if (errno != ENXIO || Clock::now() >= end) throw std::runtime_error("no reader of " + path_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  // The whole text, then the end of the FIFO.  It fits in the FIFO's
+  // buffer, so the write never waits.
+  void send(const std::string& text) {
+    const bool whole = ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd_);
+    fd_ = -1;
+    if (!whole) throw std::runtime_error("cannot send to " + path_);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// Waits until the processes of the machine hold `count` descriptors of the
+// file `path` names, so that the test knows when collections have their
+// table open.
+void wait_until_open(const std::string& path, int count) {
+  struct stat table {};
+  if (::stat(path.c_str(), &table) != 0) throw std::runtime_error("stat " + path);
+  const auto end = Clock::now() + kTimeout;
+  for (;;) {
+    int open = 0;
+    std::error_code ignored;
+    for (std::filesystem::directory_iterator process("/proc", ignored), none; process != none;
+         process.increment(ignored)) {
+      for (std::filesystem::directory_iterator fd(process->path() / "fd", ignored); fd != none;
+           fd.increment(ignored)) {
+        struct stat status {};
+        if (::stat(fd->path().c_str(), &status) == 0 && status.st_dev == table.st_dev &&
+            status.st_ino == table.st_ino) {
+          ++open;
+        }
+      }
+    }
+    if (open >= count) return;
+    if (Clock::now() >= end) throw std::runtime_error("the table was not opened in time");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// The run blocks that follow `before` in a table, five lines each (two
+// rotors, the fuselage, all), sorted; empty when the table does not start
+// with `before`.
+std::vector<std::string> blocks_after(const std::string& table, const std::string& before) {
+  if (!table.starts_with(before)) return {};
+  std::vector<std::string> blocks;
+  const std::vector<std::string> rows = testing_support::split_lines(table.substr(before.size()));
+  for (std::size_t first = 0; first < rows.size(); first += 5) {
+    const auto end = rows.begin() + static_cast<std::ptrdiff_t>(std::min(first + 5, rows.size()));
+    blocks.push_back(lines(std::vector<std::string>(rows.begin() + static_cast<std::ptrdiff_t>(first), end)));
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
+const std::string kEarlierBlocks = kResultsTable;
+
+// ---- a failing collection takes out only its own block ----------------------
+
+// Collection A opens the table and waits for its analysis output; B
+// collects meanwhile; then A's block cannot be written.  B's block stays.
+struct LateFailure {
+  std::string table;       // the table's name in the directory
+  std::string before;      // what it holds before either collection
+  Invocation failing;      // collection A, which cannot write its block
+  std::string words;       // of A's report
+  std::function<void()> then_no_room = [] {};  // once B has collected
+};
+
+void expect_only_the_failed_block_gone(const TempDir& dir, const LateFailure& c) {
+  HeldAnalysis analysis_a(dir, "a.out");
+  dir.write("b.out", analysis_at(70));
+  auto a = start(c.failing);
+  analysis_a.wait_for_reader();
+  wait_until_open(dir.file(c.table), 1);
+  const Outcome b = testing_support::run(collection(dir, "b.out", c.table));
+  ASSERT_TRUE(ended_by_itself(b));
+  EXPECT_EQ(b.status, 0) << b.err;
+  c.then_no_room();
+  analysis_a.send(analysis_at(60));
+  const Outcome outcome = a.get();
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.err, report(c.words, dir.file(c.table)));
+  EXPECT_EQ(dir.read(c.table), c.before + block_of(analysis_at(70)));
+}
+
+TEST(SharedTable, FailedBlockBeyondTheFileSizeLimitTakesOutOnlyItsOwn) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  Invocation failing = collection(dir, "a.out");
+  // Room for B's block, not for A's after it.
+  failing.file_size_limit = static_cast<long long>(kEarlierBlocks.size() + block_of(analysis_at(70)).size() + 100);
+  expect_only_the_failed_block_gone(dir, {"results", kEarlierBlocks, failing, "cannot write file (File too large)"});
+}
+
+// A small file system that every program the test starts from now on
+// sees, mounted in a mount namespace of the test's own.
+class SharedSmallDisk {
+ public:
+  static constexpr std::size_t kSize = 64 * 1024;
+
+  explicit SharedSmallDisk(const std::string& target) : target_(target) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      why_not_ = "cannot enter a mount namespace of its own";
+    } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      why_not_ = "cannot make its mounts private";
+    } else if (::mount("tmpfs", target.c_str(), "tmpfs", 0, ("size=" + std::to_string(kSize)).c_str()) != 0) {
+      why_not_ = "cannot mount a tmpfs";
+    }
+  }
+  ~SharedSmallDisk() {
+    if (!why_not_) ::umount2(target_.c_str(), MNT_DETACH);
+  }
+  SharedSmallDisk(const SharedSmallDisk&) = delete;
+  SharedSmallDisk& operator=(const SharedSmallDisk&) = delete;
+
+  const std::optional<std::string>& why_not() const { return why_not_; }
+
+  // Takes every free byte.
+  void fill() const {
+    const std::string chunk(4096, 'x');
+    const int fd = ::open((target_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  }
+
+ private:
+  std::string target_;
+  std::optional<std::string> why_not_;
+};
+
+TEST(SharedTable, FailedBlockOnAFullDiskTakesOutOnlyItsOwn) {
+  TempDir dir;
+  ::mkdir(dir.file("disk").c_str(), 0700);
+  const SharedSmallDisk disk(dir.file("disk"));
+  if (disk.why_not()) GTEST_SKIP() << "needs to mount a small file system: " << *disk.why_not();
+  // Earlier lines that end just short of a page once B's block follows
+  // them, so that A's block needs a page that the full disk no longer has.
+  const std::size_t b_block = block_of(analysis_at(70)).size();
+  std::string before;
+  while (before.size() + b_block + 40 < 4096) before += "an earlier line\n";
+  dir.write("disk/results", before);
+  expect_only_the_failed_block_gone(dir, {"disk/results", before, collection(dir, "a.out", "disk/results"),
+                                          "cannot write file (No space left on device)", [&] { disk.fill(); }});
+}
+
+// Ten collections open the table before any writes; every other one meets
+// the file size limit.
+TEST(SharedTable, CollectionsAtOnceKeepEveryBlockThatEndedWell) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  constexpr int kCollections = 10;
+  std::vector<std::unique_ptr<HeldAnalysis>> analyses;
+  std::vector<std::future<Outcome>> running;
+  for (int k = 0; k < kCollections; ++k) {
+    const std::string name = "run" + std::to_string(k) + ".out";
+    analyses.push_back(std::make_unique<HeldAnalysis>(dir, name));
+    Invocation run = collection(dir, name);
+    if (k % 2 == 1) run.file_size_limit = static_cast<long long>(kEarlierBlocks.size() + 1);
+    running.push_back(start(run));
+  }
+  for (auto& analysis : analyses) analysis->wait_for_reader();
+  wait_until_open(dir.file("results"), kCollections);
+  for (int k = 0; k < kCollections; ++k) analyses[k]->send(analysis_at(51 + k));
+  std::vector<std::string> kept;
+  for (int k = 0; k < kCollections; ++k) {
+    SCOPED_TRACE("collection " + std::to_string(k));
+    const Outcome outcome = running[k].get();
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, k % 2 == 1 ? 32 : 0) << outcome.err;
+    if (outcome.status == 0) kept.push_back(block_of(analysis_at(51 + k)));
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(blocks_after(dir.read("results"), kEarlierBlocks), kept);
+}
+
+// ---- how the last line ends is looked at while the block is written ---------
+
+TEST(SharedTable, UnendedLastLineGetsOneLineFeedFromCollectionsAtOnce) {
+  const std::string unended = kEarlierBlocks.substr(0, kEarlierBlocks.size() - 1);
+  TempDir dir;
+  dir.write("results", unended);
+  HeldAnalysis first(dir, "first.out");
+  HeldAnalysis second(dir, "second.out");
+  auto a = start(collection(dir, "first.out"));
+  auto b = start(collection(dir, "second.out"));
+  first.wait_for_reader();
+  second.wait_for_reader();
+  wait_until_open(dir.file("results"), 2);
+  first.send(analysis_at(60));
+  second.send(analysis_at(70));
+  EXPECT_EQ(a.get().status, 0);
+  EXPECT_EQ(b.get().status, 0);
+  std::vector<std::string> both = {block_of(analysis_at(60)), block_of(analysis_at(70))};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(blocks_after(dir.read("results"), kEarlierBlocks), both);
+}
+
+// ---- the table that was opened is the one written --------------------------
+
+const std::string kUnendedTable = "an earlier run block\n   with its rows";
+const std::string kOtherFile = "another file, its last line ended\n";
+
+TEST(SharedTable, TableRenamedWhileTheCollectionWaitsGetsTheBlock) {
+  TempDir dir;
+  dir.write("results", kUnendedTable);
+  HeldAnalysis analysis(dir, "analysis.out");
+  auto running = start(collection(dir, "analysis.out"));
+  analysis.wait_for_reader();
+  wait_until_open(dir.file("results"), 1);
+  ASSERT_EQ(::rename(dir.file("results").c_str(), dir.file("results.old").c_str()), 0);
+  dir.write("results", kOtherFile);
+  analysis.send(analysis_at(60));
+  const Outcome outcome = running.get();
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(dir.read("results.old"), kUnendedTable + "\n" + block_of(analysis_at(60)));
+  EXPECT_EQ(dir.read("results"), kOtherFile);
+}
+
+// Swaps two names over and over until it goes.
+class NameSwapper {
+ public:
+  NameSwapper(const std::string& a, const std::string& b) {
+    thread_ = std::thread([this, a, b] {
+      while (!stop_) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    });
+  }
+  ~NameSwapper() {
+    stop_ = true;
+    thread_.join();
+  }
+  NameSwapper(const NameSwapper&) = delete;
+  NameSwapper& operator=(const NameSwapper&) = delete;
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+// The table's name and another file's swap places while collections open
+// the table: whichever file a collection opened gets its block, on a line
+// of its own, and the other is untouched.
+TEST(SharedTable, TableSwappedWithAnotherFileWhileBeingOpenedGetsTheBlock) {
+  TempDir probe;
+  probe.write("a", "");
+  probe.write("b", "");
+  if (::renameat2(AT_FDCWD, probe.file("a").c_str(), AT_FDCWD, probe.file("b").c_str(), RENAME_EXCHANGE) != 0) {
+    GTEST_SKIP() << "the file system cannot swap two names";
+  }
+  const std::string block = block_of(analysis_at(60));
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    TempDir dir;
+    dir.write("analysis.out", analysis_at(60));
+    dir.write("results", kUnendedTable);
+    dir.write("other", kOtherFile);
+    Outcome outcome;
+    {
+      const NameSwapper swapper(dir.file("results"), dir.file("other"));
+      outcome = testing_support::run(collection(dir, "analysis.out"));
+    }
+    ASSERT_TRUE(ended_by_itself(outcome));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::vector<std::string> left = {dir.read("results"), dir.read("other")};
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> into_table = {kUnendedTable + "\n" + block, kOtherFile};
+    std::vector<std::string> into_other = {kUnendedTable, kOtherFile + block};
+    std::sort(into_table.begin(), into_table.end());
+    std::sort(into_other.begin(), into_other.end());
+    ASSERT_TRUE(left == into_table || left == into_other) << left[0] << "\n----\n" << left[1];
+  }
+}
+
+// Collection C waits for the reader of its FIFO table; B's regular table
+// is renamed and the FIFO takes its name before B writes.  B's look at its
+// own table's last line is no reader of C's FIFO.
+TEST(SharedTable, CollectionWaitingForAFifoTableIsNotReleasedByAnother) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  dir.write("c.out", analysis_at(80));
+  make_fifo(dir.file("pipe"));
+  HeldAnalysis analysis_b(dir, "b.out");
+  auto b = start(collection(dir, "b.out"));
+  analysis_b.wait_for_reader();
+  wait_until_open(dir.file("results"), 1);
+  auto c = start(collection(dir, "c.out", "pipe"));
+  // Time for C to reach the opening of its table, where it waits.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(::rename(dir.file("results").c_str(), dir.file("results.old").c_str()), 0);
+  ASSERT_EQ(::rename(dir.file("pipe").c_str(), dir.file("results").c_str()), 0);
+  analysis_b.send(analysis_at(70));
+  const Outcome outcome_b = b.get();
+  EXPECT_EQ(outcome_b.status, 0) << outcome_b.err;
+  EXPECT_EQ(dir.read("results.old"), kEarlierBlocks + block_of(analysis_at(70)));
+  EXPECT_EQ(c.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "C no longer waits";
+  testing_support::FifoReader reader(dir.file("results"), kTimeout);
+  EXPECT_EQ(reader.take(), block_of(analysis_at(80)));
+  const Outcome outcome_c = c.get();
+  ASSERT_TRUE(ended_by_itself(outcome_c));
+  EXPECT_EQ(outcome_c.status, 0) << outcome_c.err;
+}
+
+// Where /proc is not mounted, the last line is looked at through the
+// table's name.
+TEST(SharedTable, UnendedLastLineIsEndedWithoutProc) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers read the program's memory map through /proc";
+#endif
+  const std::vector<testing_support::Mount> no_proc = {{"tmpfs", "/proc", "size=4k", true}};
+  if (const auto why = testing_support::cannot_mount(no_proc)) GTEST_SKIP() << "needs to hide /proc: " << *why;
+  TempDir dir;
+  dir.write("analysis.out", analysis_at(60));
+  dir.write("results", kUnendedTable);
+  Invocation run = collection(dir, "analysis.out");
+  run.mounts = no_proc;
+  const Outcome outcome = testing_support::run(run);
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(dir.read("results"), kUnendedTable + "\n" + block_of(analysis_at(60)));
+}
+
+// ---- the lock is held for the writing only ---------------------------------
+
+TEST(SharedTable, CollectionWaitingForItsAnalysisHoldsUpNoOther) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  dir.write("b.out", analysis_at(70));
+  HeldAnalysis analysis_a(dir, "a.out");
+  auto a = start(collection(dir, "a.out"));
+  analysis_a.wait_for_reader();
+  wait_until_open(dir.file("results"), 1);
+  Invocation b = collection(dir, "b.out");
+  b.timeout = std::chrono::seconds(3);
+  const Outcome outcome_b = testing_support::run(b);
+  EXPECT_FALSE(outcome_b.timed_out) << "held up by a collection that has not written";
+  EXPECT_EQ(outcome_b.status, 0) << outcome_b.err;
+  analysis_a.send(analysis_at(60));
+  EXPECT_EQ(a.get().status, 0);
+  EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(70)) + block_of(analysis_at(60)));
+}
+
+}  // namespace
