@@ -82,7 +82,8 @@ OutputFile::OutputFile(int unit, FileName name, Open how) : unit_(unit), name_(s
   if (fd_ < 0) {
     open_failed(how, errno);
   } else if (how == Open::kAppend) {
-    append_begins_ = true;
+    // A FIFO or a device has nothing to lock or to take out.
+    append_begins_ = regular_file_status(fd_).has_value();
   } else {
     refuse_if_read(fd_);
     empty();
@@ -147,7 +148,7 @@ void OutputFile::fail(int status, std::string_view action, int error) {
   throw FileError(status, with_reason(words, error), {unit_, name_.full_path});
 }
 
-// The first write of an append takes the regular file for this writer
+// The first write of an append to a regular file takes it for this writer
 // alone, and only then are its length and its last line looked at: other
 // writers of the same file append before or after the whole of what this
 // one writes, never in between, and the length restored on a failed write
@@ -157,7 +158,6 @@ void OutputFile::fail(int status, std::string_view action, int error) {
 // other.
 void OutputFile::begin_append() {
   append_begins_ = false;
-  if (!regular_file_status(fd_)) return;  // a FIFO or a device: nothing to lock or take out
   lock_for_writing(fd_);
   const auto locked = regular_file_status(fd_);
   if (!locked) return;

@@ -65,7 +65,7 @@ class OutputFile {
   std::string_view object_ = "file";  // what the failure words call it
   int fd_ = -1;
   std::string pending_;
-  bool append_begins_ = false;     // appending, and nothing written yet
+  bool append_begins_ = false;     // appending to a regular file, and nothing written yet
   int write_refused_ = 0;          // why an existing file may not be written, for its first write
   std::optional<off_t> length_before_;  // an appended file's length, restored when a write fails
 };
