@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "console.hpp"
@@ -60,6 +61,15 @@ int report_internal_failure(const std::exception& failure) {
   return kStatusInternal;
 }
 
+// Memory that runs out is no fault of the program, so the report says just
+// that.  It is a constant line, whose printing needs no memory.
+int report_out_of_memory() {
+  flush_output();
+  std::fputs("out of memory\n", stderr);
+  std::fflush(stderr);
+  return kStatusInternal;
+}
+
 }  // namespace
 
 // A failure that a file found as it closed at the end of its scope is kept
@@ -80,6 +90,9 @@ int run_program(const std::function<void()>& work) {
   } catch (const NormalStop&) {
   } catch (const FileError& failure) {
     return report_failure(take_late_failure().value_or(failure));
+  } catch (const std::bad_alloc&) {
+    if (const auto late = take_late_failure()) return report_failure(*late);
+    return report_out_of_memory();
   } catch (const std::exception& failure) {
     if (const auto late = take_late_failure()) return report_failure(*late);
     return report_internal_failure(failure);

@@ -1,6 +1,9 @@
 // Prints every finite float with 9 significant digits and reads it back
 // through the value list and the F14.0 field; both must give the same bits.
+// The text of a negative value is one character too long for the field,
+// so the field takes it without its exponent letter ("-1.23456789+38").
 // Runs on all cores; takes a few minutes.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -23,6 +26,16 @@ class OneLine final : public rotor::LineSource {
   std::string_view line_;
 };
 
+constexpr std::size_t kFieldWidth = 14;
+
+// The text shown, or a copy without its exponent letter when it does not
+// fit the field: the exponent's sign then starts it, as the field allows.
+std::string_view field_text(std::string_view shown, char (&copy)[32]) {
+  if (shown.size() <= kFieldWidth) return shown;
+  const char* const end = std::remove_copy(shown.begin(), shown.end(), copy, 'e');
+  return std::string_view(copy, static_cast<std::size_t>(end - copy));
+}
+
 // Counts the patterns in [first, last] that do not read back.
 std::uint64_t sweep(std::uint64_t first, std::uint64_t last) {
   std::uint64_t failures = 0;
@@ -35,11 +48,9 @@ std::uint64_t sweep(std::uint64_t first, std::uint64_t last) {
     OneLine line(shown);
     float listed = 0;
     rotor::read_list_from(line, {listed});
-    bool same = std::bit_cast<std::uint32_t>(listed) == bits;
-    if (shown.size() <= 14) {
-      const float field = rotor::FieldReader(shown, {0, "sweep"}).real(14, 0);
-      same = same && std::bit_cast<std::uint32_t>(field) == bits;
-    }
+    char in_field[32];
+    const float field = rotor::FieldReader(field_text(shown, in_field), {0, "sweep"}).real(kFieldWidth, 0);
+    const bool same = std::bit_cast<std::uint32_t>(listed) == bits && std::bit_cast<std::uint32_t>(field) == bits;
     if (!same) {
       if (failures < 10) std::printf("does not read back: %.*s\n", static_cast<int>(shown.size()), text);
       ++failures;

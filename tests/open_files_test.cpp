@@ -851,43 +851,54 @@ TEST(OpenFiles, ResultsTableOnAFifoWaitsForItsReader) {
 
 // ---- shared sticky directories ---------------------------------------------
 
-// Sets a setting of the system for as long as it lives, then puts it back.
-class SystemSetting {
- public:
-  SystemSetting(std::string path, const std::string& value) : path_(std::move(path)), saved_(read(path_)) {
-    write(path_, value);
-  }
-  ~SystemSetting() { write(path_, saved_); }
-  SystemSetting(const SystemSetting&) = delete;
-  SystemSetting& operator=(const SystemSetting&) = delete;
+// A protection of the system, as "0" (off), "1" or "2" (on, the stricter);
+// empty when it cannot be read.
+std::string protection_setting(const std::string& path) {
+  std::string value;
+  std::ifstream(path) >> value;
+  return value;
+}
 
-  static std::string read(const std::string& path) {
-    std::string value;
-    std::ifstream(path) >> value;
-    return value;
+// Switches a protection that is off on for as long as it lives, and off
+// again after.  One that is on, as 1 or as 2, is left as it is, so that no
+// test ever lowers a protection of the machine.
+class ProtectionSwitchedOn {
+ public:
+  explicit ProtectionSwitchedOn(std::string path)
+      : path_(std::move(path)), switched_(protection_setting(path_) == "0") {
+    if (switched_) set("1");
   }
+  ~ProtectionSwitchedOn() {
+    if (switched_) set("0");
+  }
+  ProtectionSwitchedOn(const ProtectionSwitchedOn&) = delete;
+  ProtectionSwitchedOn& operator=(const ProtectionSwitchedOn&) = delete;
 
  private:
-  static void write(const std::string& path, const std::string& value) { std::ofstream(path) << value << '\n'; }
+  void set(const std::string& value) const { std::ofstream(path_) << value << '\n'; }
   std::string path_;
-  std::string saved_;
+  bool switched_;
 };
 
 // Where the system refuses to create over another user's file or FIFO in a
-// shared sticky directory.
+// shared sticky directory.  The cases hold under 1 and 2 alike: 2 refuses
+// in sticky directories writable by their group too, and those here are
+// writable by all.
 const char* const kStickyProtections[] = {"/proc/sys/fs/protected_regular", "/proc/sys/fs/protected_fifos"};
 
 // Both protections on for as long as it lives.
 struct ProtectedStickyDirectories {
-  SystemSetting regular_files{kStickyProtections[0], "1"};
-  SystemSetting fifos{kStickyProtections[1], "1"};
+  ProtectionSwitchedOn regular_files{kStickyProtections[0]};
+  ProtectionSwitchedOn fifos{kStickyProtections[1]};
 };
 
-// Why the protections of sticky directories cannot be set here, or nothing.
+// Why the protections of sticky directories cannot be had here, or nothing.
 std::optional<std::string> cannot_protect_sticky_directories() {
   if (::geteuid() != 0) return "needs root to set fs.protected_regular and fs.protected_fifos";
   for (const char* path : kStickyProtections) {
-    if (SystemSetting::read(path).empty() || ::access(path, W_OK) != 0) return std::string("cannot set ") + path;
+    const std::string setting = protection_setting(path);
+    if (setting.empty()) return std::string("cannot read ") + path;
+    if (setting == "0" && ::access(path, W_OK) != 0) return std::string("cannot switch on ") + path;
   }
   return std::nullopt;
 }
@@ -1031,8 +1042,8 @@ void expect_written_where_allowed(const SharedOutput& c) {
   }
 }
 
-// One test sets the protections, so that no test running beside it can
-// restore them in its stead.
+// One test switches the protections on, so that no test running beside it
+// can switch them off again in its stead.
 TEST(OpenFiles, SharedDirectoryOutputIsGuardedWhereTheSystemProtectsIt) {
   if (const auto why = cannot_protect_sticky_directories()) GTEST_SKIP() << *why;
   const ProtectedStickyDirectories protection;

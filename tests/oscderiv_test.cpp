@@ -252,6 +252,25 @@ TEST(OscderivScan, TimeStepLimit) {
   }
 }
 
+// The load store (20000 steps of 100 components, 48 MB) does not fit in
+// 32 MiB of address space, in which the program itself starts well.
+TEST(OscderivScan, LoadStoreBeyondTheAddressSpaceLimitIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own allocations need far more address space";
+#endif
+  TempDir dir;
+  AnalysisOutput out;
+  out.velocity_block(50, 0, 2, 0, 0).velocity_block(50, 0, 2, 0, 0).updating(0.01);
+  dir.write("fort.99", out.text());
+  testing_support::Invocation limited{
+      OSCDERIV_PATH, {}, dir.path(), {{"FORT99", std::nullopt}, {"FORT98", std::nullopt}}, ""};
+  limited.address_space_limit = 32LL << 20;
+  const Outcome outcome = run(limited);
+  EXPECT_EQ(outcome.status, 70);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "out of memory\n");
+}
+
 // Period counts from V and W as printed, the count starting after row 2.
 TEST(OscderivPeriods, SignChangesOfVAndW) {
   struct Case {

@@ -175,6 +175,13 @@ bool limit_file_size(long long limit) {
   return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0 && ::signal(SIGXFSZ, SIG_DFL) != SIG_ERR;
 }
 
+// Set last, once nothing else in the child needs memory: the test's own
+// address space may already be larger than the limit.
+bool limit_address_space(long long limit) {
+  const rlimit bytes{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  return ::setrlimit(RLIMIT_AS, &bytes) == 0;
+}
+
 bool become_unprivileged() {
   return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
 }
@@ -211,6 +218,9 @@ void set_environment(const std::map<std::string, std::optional<std::string>>& en
   argv.push_back(const_cast<char*>(invocation.program.c_str()));
   for (const auto& argument : invocation.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  if (invocation.address_space_limit && !limit_address_space(*invocation.address_space_limit)) {
+    give_up(report, "limit the address space");
+  }
   ::execveat(program, "", argv.data(), environ, AT_EMPTY_PATH);
   give_up(report, ("start the program " + invocation.program).c_str());
 }

@@ -42,6 +42,7 @@ struct Invocation {
   std::chrono::seconds timeout{0};                         // then killed with SIGKILL; no limit when zero
   bool unprivileged = false;  // runs as kUnprivilegedId, after entering the directory with the test's rights
   std::optional<long long> file_size_limit = std::nullopt;  // RLIMIT_FSIZE in bytes
+  std::optional<long long> address_space_limit = std::nullopt;  // RLIMIT_AS in bytes, set just before the start
   std::vector<Mount> mounts = {};  // mounted in this order, before the directory is entered
 };
 
