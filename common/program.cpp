@@ -54,18 +54,15 @@ struct FilesReadInThisRun {
   FilesReadInThisRun& operator=(const FilesReadInThisRun&) = delete;
 };
 
+// Memory that runs out is no fault of the program, so its report says just
+// that, in a constant line whose printing needs no memory.
 int report_internal_failure(const std::exception& failure) {
   flush_output();
-  std::fprintf(stderr, "internal failure: %s\n", failure.what());
-  std::fflush(stderr);
-  return kStatusInternal;
-}
-
-// Memory that runs out is no fault of the program, so the report says just
-// that.  It is a constant line, whose printing needs no memory.
-int report_out_of_memory() {
-  flush_output();
-  std::fputs("out of memory\n", stderr);
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+    std::fputs("out of memory\n", stderr);
+  } else {
+    std::fprintf(stderr, "internal failure: %s\n", failure.what());
+  }
   std::fflush(stderr);
   return kStatusInternal;
 }
@@ -90,9 +87,6 @@ int run_program(const std::function<void()>& work) {
   } catch (const NormalStop&) {
   } catch (const FileError& failure) {
     return report_failure(take_late_failure().value_or(failure));
-  } catch (const std::bad_alloc&) {
-    if (const auto late = take_late_failure()) return report_failure(*late);
-    return report_out_of_memory();
   } catch (const std::exception& failure) {
     if (const auto late = take_late_failure()) return report_failure(*late);
     return report_internal_failure(failure);

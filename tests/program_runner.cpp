@@ -168,18 +168,15 @@ bool enter_directory(const std::string& path) {
   return true;
 }
 
+bool set_limit(int resource, long long limit) {
+  const rlimit both{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  return ::setrlimit(resource, &both) == 0;
+}
+
 // The limit comes with the default action of SIGXFSZ, whatever the test
 // process does with it: coping with the signal is the program's business.
 bool limit_file_size(long long limit) {
-  const rlimit bytes{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-  return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0 && ::signal(SIGXFSZ, SIG_DFL) != SIG_ERR;
-}
-
-// Set last, once nothing else in the child needs memory: the test's own
-// address space may already be larger than the limit.
-bool limit_address_space(long long limit) {
-  const rlimit bytes{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-  return ::setrlimit(RLIMIT_AS, &bytes) == 0;
+  return set_limit(RLIMIT_FSIZE, limit) && ::signal(SIGXFSZ, SIG_DFL) != SIG_ERR;
 }
 
 bool become_unprivileged() {
@@ -218,7 +215,9 @@ void set_environment(const std::map<std::string, std::optional<std::string>>& en
   argv.push_back(const_cast<char*>(invocation.program.c_str()));
   for (const auto& argument : invocation.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  if (invocation.address_space_limit && !limit_address_space(*invocation.address_space_limit)) {
+  // Last, once nothing else in the child needs memory: the test's own
+  // address space may already be larger than the limit.
+  if (invocation.address_space_limit && !set_limit(RLIMIT_AS, *invocation.address_space_limit)) {
     give_up(report, "limit the address space");
   }
   ::execveat(program, "", argv.data(), environ, AT_EMPTY_PATH);
