@@ -10,6 +10,7 @@
 
 #include "files_read.hpp"
 #include "program_end.hpp"
+#include "write_lock.hpp"
 
 namespace rotor {
 
@@ -28,21 +29,6 @@ int open_flags(OutputFile::Open how) {
 }
 
 bool refused_writing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
-// Takes the whole of the regular file open on `fd` for this opening alone,
-// waiting while another writer holds it; let go when the file is
-// closed.  A lock of the open file description, not of the process: the
-// program's other openings of the same file (the reading of its last
-// byte) are closed without letting it go.  Where the file system gives no
-// lock (ENOLCK, or none of this kind), the file is written unlocked, as by
-// any writer that does not lock.
-void lock_for_writing(int fd) {
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  while (::fcntl(fd, F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
-  }
-}
 
 // A new opening of the file open on `fd`, for reading: through the
 // descriptor, which reaches that file whatever its name names now, or,

@@ -3,8 +3,10 @@
 // and the table that was opened is the one written, whatever its name
 // names meanwhile.  A collection is held between opening the table and
 // writing to it by an analysis output that is a FIFO whose writer has sent
-// nothing yet.
+// nothing yet.  A collection waits a while for another's lock on the table,
+// never for a lock that a process holds.
 #include <fcntl.h>
+#include <signal.h>
 #include <sched.h>
 #include <stdio.h>
 #include <sys/types.h>
@@ -74,7 +76,7 @@ std::string report(const std::string& words, const std::string& path) {
 }
 
 testing::AssertionResult ended_by_itself(const Outcome& outcome) {
-  if (outcome.timed_out) return testing::AssertionFailure() << "killed after " << kTimeout.count() << " s";
+  if (outcome.timed_out) return testing::AssertionFailure() << "killed when its time ran out";
   if (outcome.signal != 0) return testing::AssertionFailure() << "ended by signal " << outcome.signal;
   return testing::AssertionSuccess();
 }
@@ -447,6 +449,96 @@ TEST(SharedTable, CollectionWaitingForItsAnalysisHoldsUpNoOther) {
   analysis_a.send(analysis_at(60));
   EXPECT_EQ(a.get().status, 0);
   EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(70)) + block_of(analysis_at(60)));
+}
+
+// ---- the locks of others ----------------------------------------------------
+
+// A lock on the whole table, taken by the test process and held until the
+// object goes: a process lock (fcntl, lockf), or a lock of the open file
+// description such as a collection takes.
+class TableLock {
+ public:
+  TableLock(const std::string& path, int command, short type) {
+    fd_ = ::open(path.c_str(), (type == F_RDLCK ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    if (fd_ < 0 || ::fcntl(fd_, command, &whole) != 0) throw std::runtime_error("cannot lock " + path);
+  }
+  ~TableLock() { ::close(fd_); }
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The lock of a script that runs its collections one after the other
+// around its own lock belongs to its process, and never holds the
+// collection up.
+TEST(SharedTable, ProcessLockOfTheCallerIsNotWaitedFor) {
+  for (const short type : {F_WRLCK, F_RDLCK}) {
+    SCOPED_TRACE(type == F_WRLCK ? "exclusive" : "shared");
+    TempDir dir;
+    dir.write("results", kEarlierBlocks);
+    dir.write("analysis.out", analysis_at(60));
+    const TableLock caller(dir.file("results"), F_SETLK, type);
+    Invocation run = collection(dir, "analysis.out");
+    run.timeout = std::chrono::seconds(3);
+    const Outcome outcome = testing_support::run(run);
+    ASSERT_TRUE(ended_by_itself(outcome)) << "held up by its caller's lock";
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(60)));
+  }
+}
+
+// A lock of the open file description is what another collection holds
+// while it writes: it is waited for until it goes.
+TEST(SharedTable, CollectionWaitsForAnotherCollectionsLock) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  dir.write("analysis.out", analysis_at(60));
+  auto other = std::make_unique<TableLock>(dir.file("results"), F_OFD_SETLK, F_WRLCK);
+  const auto started = Clock::now();
+  auto running = start(collection(dir, "analysis.out"));
+  EXPECT_EQ(running.wait_for(std::chrono::seconds(1)), std::future_status::timeout) << "did not wait";
+  EXPECT_EQ(dir.read("results"), kEarlierBlocks);
+  other.reset();
+  const Outcome outcome = running.get();
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(3)) << "waited on after the lock went";
+  EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(60)));
+}
+
+// A lock that is never let go holds a collection up for ten seconds only,
+// whatever the signal mask the collection was started with.
+TEST(SharedTable, LockNeverLetGoIsWaitedForTenSecondsOnly) {
+  TempDir dir;
+  dir.write("analysis.out", analysis_at(60));
+  std::vector<std::future<Outcome>> running;
+  std::vector<std::unique_ptr<TableLock>> stuck;
+  const auto started = Clock::now();
+  for (const std::vector<int>& blocked : {std::vector<int>{}, std::vector<int>{SIGALRM}}) {
+    const std::string table = "results" + std::to_string(running.size());
+    dir.write(table, kEarlierBlocks);
+    stuck.push_back(std::make_unique<TableLock>(dir.file(table), F_OFD_SETLK, F_WRLCK));
+    Invocation run = collection(dir, "analysis.out", table);
+    run.blocked_signals = blocked;
+    run.timeout = std::chrono::seconds(20);
+    running.push_back(start(run));
+  }
+  for (std::size_t k = 0; k < running.size(); ++k) {
+    SCOPED_TRACE(k == 0 ? "signals as the test's" : "SIGALRM blocked");
+    const Outcome outcome = running[k].get();
+    const auto waited = Clock::now() - started;
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_GE(waited, std::chrono::milliseconds(9900));
+    EXPECT_LT(waited, std::chrono::seconds(12));
+    EXPECT_EQ(dir.read("results" + std::to_string(k)), kEarlierBlocks + block_of(analysis_at(60)));
+  }
 }
 
 }  // namespace
