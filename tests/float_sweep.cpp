@@ -1,5 +1,6 @@
-// Prints every finite float with 9 significant digits and reads it back
+// Formats every finite float with 9 significant digits and reads it back
 // through the value list and the F14.0 field; both must give the same bits.
+// Prints the first texts that do not, and how many patterns did not.
 // The text of a negative value is one character too long for the field,
 // so the field takes it without its exponent letter ("-1.23456789+38").
 // Runs on all cores; takes a few minutes.
