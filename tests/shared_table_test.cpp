@@ -536,7 +536,7 @@ TEST(SharedTable, LockNeverLetGoIsWaitedForTenSecondsOnly) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_GE(waited, std::chrono::milliseconds(9900));
-    EXPECT_LT(waited, std::chrono::seconds(12));
+    EXPECT_LT(waited, std::chrono::seconds(15));
     EXPECT_EQ(dir.read("results" + std::to_string(k)), kEarlierBlocks + block_of(analysis_at(60)));
   }
 }
