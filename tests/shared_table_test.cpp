@@ -396,7 +396,10 @@ TEST(SharedTable, CollectionWaitingForAFifoTableIsNotReleasedByAnother) {
   analysis_b.wait_for_reader();
   wait_until_open(dir.file("results"), 1);
   auto c = start(collection(dir, "c.out", "pipe"));
-  // Time for C to reach the opening of its table, where it waits.
+  // C opens its analysis output just before its table, where it waits; a
+  // program that has only begun to start (slowly, on a loaded machine)
+  // would find the FIFO's name gone and create a file in its place.
+  wait_until_open(dir.file("c.out"), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(::rename(dir.file("results").c_str(), dir.file("results.old").c_str()), 0);
   ASSERT_EQ(::rename(dir.file("pipe").c_str(), dir.file("results").c_str()), 0);
