@@ -135,9 +135,10 @@ void OutputFile::fail(int status, std::string_view action, int error) {
 }
 
 // The first write of an append to a regular file takes it for this writer
-// alone, and only then are its length and its last line looked at: other
-// writers of the same file append before or after the whole of what this
-// one writes, never in between, and the length restored on a failed write
+// alone, as far as the file's other lockers let it, and only then are its
+// length and its last line looked at: other writers of the same file
+// append before or after the whole of what this one writes, never in
+// between, and the length restored on a failed write
 // is this writer's own start.  A last line without its line feed is still
 // a line: what is appended starts on a line of its own.  The lock is held
 // for the writing only, so a writer still reading its input holds up no
