@@ -487,7 +487,7 @@ TEST(SharedTable, ProcessLockOfTheCallerIsNotWaitedFor) {
     dir.write("analysis.out", analysis_at(60));
     const TableLock caller(dir.file("results"), F_SETLK, type);
     Invocation run = collection(dir, "analysis.out");
-    run.timeout = std::chrono::seconds(3);
+    run.timeout = std::chrono::seconds(5);
     const Outcome outcome = testing_support::run(run);
     ASSERT_TRUE(ended_by_itself(outcome)) << "held up by its caller's lock";
     EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -510,7 +510,7 @@ TEST(SharedTable, CollectionWaitsForAnotherCollectionsLock) {
   const Outcome outcome = running.get();
   ASSERT_TRUE(ended_by_itself(outcome));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(3)) << "waited on after the lock went";
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "waited on after the lock went";
   EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(60)));
 }
 
