@@ -135,17 +135,21 @@ void OutputFile::fail(int status, std::string_view action, int error) {
 }
 
 // The first write of an append to a regular file takes it for this writer
-// alone, as far as the file's other lockers let it, and only then are its
-// length and its last line looked at: other writers of the same file
-// append before or after the whole of what this one writes, never in
-// between, and the length restored on a failed write
-// is this writer's own start.  A last line without its line feed is still
-// a line: what is appended starts on a line of its own.  The lock is held
-// for the writing only, so a writer still reading its input holds up no
-// other.
+// alone, and only then are its length and its last line looked at: other
+// writers of the same file append before or after the whole of what this
+// one writes, never in between, and the length restored on a failed write
+// is this writer's own start.  A file that another keeps locked is not
+// written at all.  A last line without its line feed is still a line:
+// what is appended starts on a line of its own.  The lock is held for the
+// writing only, so a writer still reading its input holds up no other.
 void OutputFile::begin_append() {
   append_begins_ = false;
-  lock_for_writing(fd_);
+  if (!lock_for_writing(fd_)) {
+    pending_.clear();
+    ::close(std::exchange(fd_, -1));
+    throw FileError(kStatusCannotWrite, "cannot write " + std::string(object_) + " (" + std::string(kStillLocked) + ")",
+                    {unit_, name_.full_path});
+  }
   const auto locked = regular_file_status(fd_);
   if (!locked) return;
   length_before_ = locked->st_size;

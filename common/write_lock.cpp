@@ -1,24 +1,28 @@
 #include "write_lock.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace rotor {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Writers of this kind hold their lock for the few system calls of one
-// write, so a lock held for longer belongs to one that was stopped: it is
-// waited for this long at most.
-constexpr std::chrono::seconds kLongestWait{10};
-// How often the signal comes again after the wait is over, should it have
-// come while the waiter was not waiting.
-constexpr std::chrono::milliseconds kRepeatAfterTheEnd{100};
+// write, so most waits end at the first pauses; the pauses grow so that
+// a long wait costs little.
+constexpr std::chrono::microseconds kFirstPause{50};
+constexpr std::chrono::microseconds kLongestPause{5000};
+// A line of parents longer than this is not followed to its end.
+constexpr int kMostParents = 1024;
 
 struct flock whole_file() {
   struct flock whole {};
@@ -27,109 +31,82 @@ struct flock whole_file() {
   return whole;
 }
 
-bool lock_taken_by_another(int error) { return error == EAGAIN || error == EACCES; }
+enum class Attempt { kTaken, kHeldByAnother, kNoLock };
 
-// Whether the lock that keeps `fd` from the whole file is one to wait for.
-// A process lock (fcntl, lockf) names its process, and may be the lock of
-// the very script that runs this program around its own: it is not waited
-// for.  The lock of an open file description, which is what a writer of
-// this kind holds, names no process (-1), and neither does a holder that
-// the system cannot name as a process of this machine (0, as for a lock
-// held from another machine of a network file system).
-bool lock_worth_waiting_for(int fd) {
+Attempt try_lock(int fd) {
   struct flock whole = whole_file();
-  if (::fcntl(fd, F_OFD_GETLK, &whole) != 0) return false;
-  return whole.l_type == F_UNLCK || whole.l_pid <= 0;
+  while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    if (errno == EINTR) continue;
+    // ENOLCK, EINVAL: the file system gives no lock of this kind.
+    return errno == EAGAIN || errno == EACCES ? Attempt::kHeldByAnother : Attempt::kNoLock;
+  }
+  return Attempt::kTaken;
 }
 
-void interrupt_the_wait(int) {}
-
-timespec timespec_of(std::chrono::nanoseconds time) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
-  return {static_cast<time_t>(seconds.count()), static_cast<long>((time - seconds).count())};
+// The parent of process `pid`, read from its entry under /proc; 0 when
+// that cannot be read.  The entry reads "pid (name) state parent ...",
+// and the name may hold any character, a ')' too: the fields are counted
+// from the last ')', after which only numbers and letters follow.
+pid_t parent_of(pid_t pid) {
+  char path[32] = "/proc/";
+  const auto [end, error] = std::to_chars(path + 6, path + sizeof path - 6, pid);
+  if (error != std::errc{}) return 0;
+  std::memcpy(end, "/stat", 6);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[256];
+  const ssize_t got = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (got <= 0) return 0;
+  const char* const last = text + got;
+  const char* name_end = static_cast<const char*>(::memrchr(text, ')', static_cast<std::size_t>(got)));
+  constexpr std::ptrdiff_t kBeforeParent = 4;  // ") S "
+  if (name_end == nullptr || last - name_end <= kBeforeParent) return 0;
+  pid_t parent = 0;
+  std::from_chars(name_end + kBeforeParent, last, parent);
+  return parent;
 }
 
-std::chrono::nanoseconds monotonic_now() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+// Whether the process lock of `holder` is that of the program that
+// started this one: this process itself (a wrapper that locks the file
+// and then becomes this program), its parent, or a process further up
+// (a script, through the shells in between).  Where /proc cannot be
+// read, only the parent is known.
+bool started_this_program(pid_t holder) {
+  if (holder <= 0) return false;  // an open file's lock, or a holder this system cannot name
+  if (holder == ::getpid()) return true;
+  pid_t ancestor = ::getppid();
+  for (int step = 0; ancestor > 0 && step < kMostParents; ++step) {
+    if (ancestor == holder) return true;
+    ancestor = parent_of(ancestor);
+  }
+  return false;
 }
 
-// While it lives, a signal from a timer of the calling thread's own cuts a
-// wait for a lock short once `longest` has passed.  Only then, not every so
-// often: a waiter that is woken leaves the line of the lock's waiters, and
-// many woken at once would all lose their turns.  Before and after, the
-// program's signals are as they were.
-class WaitBound {
- public:
-  explicit WaitBound(std::chrono::seconds longest) : end_(monotonic_now() + longest) {
-    struct sigaction interrupt {};
-    interrupt.sa_handler = interrupt_the_wait;  // no SA_RESTART: the wait returns EINTR
-    ::sigemptyset(&interrupt.sa_mask);
-    if (::sigaction(SIGALRM, &interrupt, &old_action_) != 0) return;
-    action_set_ = true;
-    // A signal mask inherited with SIGALRM blocked would let the wait run on.
-    sigset_t alarm;
-    ::sigemptyset(&alarm);
-    ::sigaddset(&alarm, SIGALRM);
-    if (::pthread_sigmask(SIG_UNBLOCK, &alarm, &old_mask_) != 0) return;
-    mask_set_ = true;
-    struct sigevent event {};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = SIGALRM;
-    event._sigev_un._tid = ::gettid();  // sigev_notify_thread_id, which this C library does not name
-    if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
-    timer_set_ = true;
-    const itimerspec at_the_end{timespec_of(kRepeatAfterTheEnd), timespec_of(end_)};
-    armed_ = ::timer_settime(timer_, TIMER_ABSTIME, &at_the_end, nullptr) == 0;
-  }
-  ~WaitBound() {
-    if (timer_set_) ::timer_delete(timer_);
-    if (mask_set_) ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-    if (action_set_) ::sigaction(SIGALRM, &old_action_, nullptr);
-  }
-  WaitBound(const WaitBound&) = delete;
-  WaitBound& operator=(const WaitBound&) = delete;
-
-  bool armed() const { return armed_; }
-  bool over() const { return monotonic_now() >= end_; }
-
- private:
-  std::chrono::nanoseconds end_;
-  struct sigaction old_action_ {};
-  sigset_t old_mask_{};
-  timer_t timer_{};
-  bool action_set_ = false;
-  bool mask_set_ = false;
-  bool timer_set_ = false;
-  bool armed_ = false;
-};
-
-// Waits for the lock while it is held by writers of this kind, and for
-// kLongestWait at most.  The system wakes the waiter as soon as the lock
-// is let go, so writers that meet take turns without a pause between.
-void wait_for_lock(int fd) {
-  const WaitBound bound(kLongestWait);
-  if (!bound.armed()) return;
-  for (;;) {
-    struct flock whole = whole_file();
-    if (::fcntl(fd, F_OFD_SETLKW, &whole) == 0 || errno != EINTR) return;
-    if (bound.over() || !lock_worth_waiting_for(fd)) return;
-  }
+// Whether the lock in the way of `fd` is the one lock not waited for.
+bool held_by_the_starter(int fd) {
+  struct flock whole = whole_file();
+  if (::fcntl(fd, F_OFD_GETLK, &whole) != 0 || whole.l_type == F_UNLCK) return false;
+  return started_this_program(whole.l_pid);
 }
 
 }  // namespace
 
 // A lock of the open file description, not of the process: the program's
-// other openings of the same file are closed without letting it go.  Where
-// the file system gives no lock (ENOLCK, or none of this kind), nothing is
-// waited for.
-void lock_for_writing(int fd) {
-  struct flock whole = whole_file();
-  int taken;
-  while ((taken = ::fcntl(fd, F_OFD_SETLK, &whole)) != 0 && errno == EINTR) {
+// other openings of the same file are closed without letting it go.  A
+// lock held by another is tried again after pauses, not waited for in the
+// system: that needs no signal and no timer, so the program's signals
+// stay as its caller left them.
+bool lock_for_writing(int fd) {
+  const Clock::time_point end = Clock::now() + kLongestLockWait;
+  std::chrono::microseconds pause = kFirstPause;
+  for (;;) {
+    if (try_lock(fd) != Attempt::kHeldByAnother || held_by_the_starter(fd)) return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= end) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, end - now));
+    pause = std::min(pause * 2, kLongestPause);
   }
-  if (taken != 0 && lock_taken_by_another(errno) && lock_worth_waiting_for(fd)) wait_for_lock(fd);
 }
 
 }  // namespace rotor

@@ -3,8 +3,8 @@
 // and the table that was opened is the one written, whatever its name
 // names meanwhile.  A collection is held between opening the table and
 // writing to it by an analysis output that is a FIFO whose writer has sent
-// nothing yet.  A collection waits a while for another's lock on the table,
-// never for a lock that a process holds.
+// nothing yet.  A collection waits a while for any lock on the table but
+// that of the program that started it, and fails when the lock stays.
 #include <fcntl.h>
 #include <signal.h>
 #include <sched.h>
@@ -12,6 +12,7 @@
 #include <sys/types.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -120,28 +121,39 @@ class HeldAnalysis {
   int fd_ = -1;
 };
 
-// Waits until the processes of the machine hold `count` descriptors of the
-// file `path` names, so that the test knows when collections have their
-// table open.
-void wait_until_open(const std::string& path, int count) {
+// The processes of the machine other than the test's own, once for each
+// descriptor they hold of the file `path` names.
+std::vector<pid_t> processes_holding(const std::string& path) {
   struct stat table {};
   if (::stat(path.c_str(), &table) != 0) throw std::runtime_error("stat " + path);
-  const auto end = Clock::now() + kTimeout;
-  for (;;) {
-    int open = 0;
-    std::error_code ignored;
-    for (std::filesystem::directory_iterator process("/proc", ignored), none; process != none;
-         process.increment(ignored)) {
-      for (std::filesystem::directory_iterator fd(process->path() / "fd", ignored); fd != none;
-           fd.increment(ignored)) {
-        struct stat status {};
-        if (::stat(fd->path().c_str(), &status) == 0 && status.st_dev == table.st_dev &&
-            status.st_ino == table.st_ino) {
-          ++open;
-        }
+  std::vector<pid_t> holders;
+  std::error_code ignored;
+  for (std::filesystem::directory_iterator process("/proc", ignored), none; process != none;
+       process.increment(ignored)) {
+    const std::string name = process->path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    if (pid == ::getpid()) continue;
+    for (std::filesystem::directory_iterator fd(process->path() / "fd", ignored); fd != none;
+         fd.increment(ignored)) {
+      struct stat status {};
+      if (::stat(fd->path().c_str(), &status) == 0 && status.st_dev == table.st_dev &&
+          status.st_ino == table.st_ino) {
+        holders.push_back(pid);
       }
     }
-    if (open >= count) return;
+  }
+  return holders;
+}
+
+// Waits until the other processes of the machine hold `count` descriptors
+// of the file `path` names, so that the test knows when collections have
+// their table open; the processes, once for each descriptor.
+std::vector<pid_t> wait_until_open(const std::string& path, std::size_t count) {
+  const auto end = Clock::now() + kTimeout;
+  for (;;) {
+    std::vector<pid_t> holders = processes_holding(path);
+    if (holders.size() >= count) return holders;
     if (Clock::now() >= end) throw std::runtime_error("the table was not opened in time");
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -456,37 +468,110 @@ TEST(SharedTable, CollectionWaitingForItsAnalysisHoldsUpNoOther) {
 
 // ---- the locks of others ----------------------------------------------------
 
-// A lock on the whole table, taken by the test process and held until the
-// object goes: a process lock (fcntl, lockf), or a lock of the open file
-// description such as a collection takes.
+// Who holds a lock on the whole table for the test.
+enum class Holder {
+  kTestProcess,     // a process lock (fcntl, lockf) of the test process, which starts the collection
+  kOpenFile,        // a lock of an open file description, such as a collection takes
+  kAnotherProcess,  // a process lock of a process that the collection does not descend from
+};
+
+// A lock on the whole table, held until the object goes.
 class TableLock {
  public:
-  TableLock(const std::string& path, int command, short type) {
-    fd_ = ::open(path.c_str(), (type == F_RDLCK ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
-    struct flock whole {};
-    whole.l_type = type;
-    whole.l_whence = SEEK_SET;
-    if (fd_ < 0 || ::fcntl(fd_, command, &whole) != 0) throw std::runtime_error("cannot lock " + path);
+  TableLock(const std::string& path, Holder holder, short type) {
+    const int flags = (type == F_RDLCK ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
+    if (holder == Holder::kAnotherProcess) {
+      hold_in_another_process(path, flags, type);
+      return;
+    }
+    fd_ = ::open(path.c_str(), flags);
+    struct flock whole = whole_file(type);
+    if (fd_ < 0 || ::fcntl(fd_, holder == Holder::kOpenFile ? F_OFD_SETLK : F_SETLK, &whole) != 0) {
+      throw std::runtime_error("cannot lock " + path);
+    }
   }
-  ~TableLock() { ::close(fd_); }
+  ~TableLock() {
+    if (fd_ >= 0) ::close(fd_);
+    if (process_ > 0) ::waitpid(process_, nullptr, 0);
+  }
   TableLock(const TableLock&) = delete;
   TableLock& operator=(const TableLock&) = delete;
 
  private:
-  int fd_;
+  static struct flock whole_file(short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return whole;
+  }
+
+  // A child of the test that takes the lock, says so, and keeps it until
+  // the test closes its end of the pipe that `fd_` holds.  The child keeps
+  // none of the test's descriptors, so that the test's own locks of open
+  // files go when the test lets them go.  Between the fork and its end it
+  // makes only system calls, as a child of a process of many threads must.
+  void hold_in_another_process(const std::string& path, int flags, short type) {
+    int taken[2], release[2];
+    if (::pipe2(taken, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const char* name = path.c_str();
+    struct flock whole = whole_file(type);
+    process_ = ::fork();
+    if (process_ == 0) {
+      if (::dup2(release[0], 0) < 0 || ::dup2(taken[1], 1) < 0) ::_exit(1);
+      ::close_range(3, ~0U, 0);
+      const int table = ::open(name, flags);
+      if (table < 0 || ::fcntl(table, F_SETLK, &whole) != 0 || ::write(1, "l", 1) != 1) ::_exit(1);
+      char ignored;
+      (void)!::read(0, &ignored, 1);
+      ::_exit(0);
+    }
+    ::close(taken[1]);
+    ::close(release[0]);
+    fd_ = release[1];
+    char said = 0;
+    const bool locked = process_ > 0 && ::read(taken[0], &said, 1) == 1;
+    ::close(taken[0]);
+    if (!locked) throw std::runtime_error("no other process could lock " + path);
+  }
+
+  int fd_ = -1;
+  pid_t process_ = -1;
 };
 
-// The lock of a script that runs its collections one after the other
-// around its own lock belongs to its process, and never holds the
-// collection up.
+// The lock of the program that starts the collections one after the other
+// around its own lock is never waited for: that program is the
+// collection's parent, or further up, with shells in between.  A process
+// name may hold what its entry under /proc uses to end the name.
 TEST(SharedTable, ProcessLockOfTheCallerIsNotWaitedFor) {
-  for (const short type : {F_WRLCK, F_RDLCK}) {
-    SCOPED_TRACE(type == F_WRLCK ? "exclusive" : "shared");
+  // Each shell runs a command after the collection, so that it does not
+  // become the collection itself.
+  const std::string through_a_shell = "\"$0\" \"$@\"; exit $?";
+  const std::string through_two_shells = "\"$1\" -c '" + through_a_shell + "' \"$0\" job results; exit $?";
+  struct Case {
+    const char* name;
+    short type;
+    std::vector<std::string> shell_arguments;  // none: the test starts the collection itself
+  };
+  const Case cases[] = {
+      {"exclusive", F_WRLCK, {}},
+      {"shared", F_RDLCK, {}},
+      {"exclusive, through sh -c", F_WRLCK, {"-c", through_a_shell, PERTCOLLECT_PATH, "job", "results"}},
+      {"exclusive, through sh -c and a shell named 'sh) 7 8'",
+       F_WRLCK,
+       {"-c", through_two_shells, PERTCOLLECT_PATH, "./sh) 7 8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir dir;
     dir.write("results", kEarlierBlocks);
     dir.write("analysis.out", analysis_at(60));
-    const TableLock caller(dir.file("results"), F_SETLK, type);
+    std::filesystem::create_symlink("/bin/sh", dir.file("sh) 7 8"));
+    const TableLock caller(dir.file("results"), Holder::kTestProcess, c.type);
     Invocation run = collection(dir, "analysis.out");
+    if (!c.shell_arguments.empty()) {
+      run.program = "/bin/sh";
+      run.arguments = c.shell_arguments;
+    }
     run.timeout = std::chrono::seconds(5);
     const Outcome outcome = testing_support::run(run);
     ASSERT_TRUE(ended_by_itself(outcome)) << "held up by its caller's lock";
@@ -495,53 +580,95 @@ TEST(SharedTable, ProcessLockOfTheCallerIsNotWaitedFor) {
   }
 }
 
-// A lock of the open file description is what another collection holds
-// while it writes: it is waited for until it goes.
-TEST(SharedTable, CollectionWaitsForAnotherCollectionsLock) {
+struct OthersLock {
+  const char* name;
+  Holder holder;
+  short type;
+};
+
+// Every lock but the caller's: another collection's, a reader's, and a
+// process lock of a process that is not the caller.
+const OthersLock kOthersLocks[] = {
+    {"another collection", Holder::kOpenFile, F_WRLCK},
+    {"a reader", Holder::kOpenFile, F_RDLCK},
+    {"another process, exclusive", Holder::kAnotherProcess, F_WRLCK},
+    {"another process, shared", Holder::kAnotherProcess, F_RDLCK},
+};
+
+// Each lock on a table of its own, all held at once, with a collection
+// started into each table.
+struct HeldTables {
+  explicit HeldTables(const TempDir& dir) {
+    dir.write("analysis.out", analysis_at(60));
+    for (const OthersLock& lock : kOthersLocks) {
+      const std::string table = "results" + std::to_string(locks.size());
+      dir.write(table, kEarlierBlocks);
+      locks.push_back(std::make_unique<TableLock>(dir.file(table), lock.holder, lock.type));
+      Invocation run = collection(dir, "analysis.out", table);
+      run.timeout = std::chrono::seconds(20);
+      running.push_back(start(run));
+    }
+  }
+  std::vector<std::unique_ptr<TableLock>> locks;
+  std::vector<std::future<Outcome>> running;
+};
+
+TEST(SharedTable, LockOfAnotherIsWaitedForUntilItGoes) {
+  TempDir dir;
+  const auto started = Clock::now();
+  HeldTables held(dir);
+  for (std::size_t k = 0; k < held.running.size(); ++k) {
+    SCOPED_TRACE(kOthersLocks[k].name);
+    EXPECT_EQ(held.running[k].wait_until(started + std::chrono::seconds(1)), std::future_status::timeout)
+        << "did not wait";
+    EXPECT_EQ(dir.read("results" + std::to_string(k)), kEarlierBlocks);
+  }
+  held.locks.clear();
+  for (std::size_t k = 0; k < held.running.size(); ++k) {
+    SCOPED_TRACE(kOthersLocks[k].name);
+    const Outcome outcome = held.running[k].get();
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "waited on after the lock went";
+    EXPECT_EQ(dir.read("results" + std::to_string(k)), kEarlierBlocks + block_of(analysis_at(60)));
+  }
+}
+
+// A lock that is never let go fails the collection after ten seconds, and
+// the table is as it was.
+TEST(SharedTable, LockNeverLetGoFailsTheCollectionAfterTenSeconds) {
+  TempDir dir;
+  const auto started = Clock::now();
+  HeldTables held(dir);
+  for (std::size_t k = 0; k < held.running.size(); ++k) {
+    SCOPED_TRACE(kOthersLocks[k].name);
+    const std::string table = "results" + std::to_string(k);
+    const Outcome outcome = held.running[k].get();
+    const auto waited = Clock::now() - started;
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, 32);
+    EXPECT_EQ(outcome.err, report("cannot write file (still locked by another after 10 s)", dir.file(table)));
+    EXPECT_GE(waited, std::chrono::milliseconds(9900));
+    EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_EQ(dir.read(table), kEarlierBlocks);
+  }
+}
+
+// The wait leaves the signals as they are: SIGALRM ends a waiting
+// collection as it ends any program, before it has written.
+TEST(SharedTable, SignalEndsACollectionWaitingForALock) {
   TempDir dir;
   dir.write("results", kEarlierBlocks);
   dir.write("analysis.out", analysis_at(60));
-  auto other = std::make_unique<TableLock>(dir.file("results"), F_OFD_SETLK, F_WRLCK);
-  const auto started = Clock::now();
+  const TableLock other(dir.file("results"), Holder::kOpenFile, F_WRLCK);
   auto running = start(collection(dir, "analysis.out"));
-  EXPECT_EQ(running.wait_for(std::chrono::seconds(1)), std::future_status::timeout) << "did not wait";
-  EXPECT_EQ(dir.read("results"), kEarlierBlocks);
-  other.reset();
+  const pid_t waiting = wait_until_open(dir.file("results"), 1).front();
+  ASSERT_EQ(running.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout) << "did not wait";
+  ASSERT_EQ(::kill(waiting, SIGALRM), 0);
   const Outcome outcome = running.get();
-  ASSERT_TRUE(ended_by_itself(outcome));
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "waited on after the lock went";
-  EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(60)));
-}
-
-// A lock that is never let go holds a collection up for ten seconds only,
-// whatever the signal mask the collection was started with.
-TEST(SharedTable, LockNeverLetGoIsWaitedForTenSecondsOnly) {
-  TempDir dir;
-  dir.write("analysis.out", analysis_at(60));
-  std::vector<std::future<Outcome>> running;
-  std::vector<std::unique_ptr<TableLock>> stuck;
-  const auto started = Clock::now();
-  for (const std::vector<int>& blocked : {std::vector<int>{}, std::vector<int>{SIGALRM}}) {
-    const std::string table = "results" + std::to_string(running.size());
-    dir.write(table, kEarlierBlocks);
-    stuck.push_back(std::make_unique<TableLock>(dir.file(table), F_OFD_SETLK, F_WRLCK));
-    Invocation run = collection(dir, "analysis.out", table);
-    run.blocked_signals = blocked;
-    run.timeout = std::chrono::seconds(20);
-    running.push_back(start(run));
-  }
-  for (std::size_t k = 0; k < running.size(); ++k) {
-    SCOPED_TRACE(k == 0 ? "signals as the test's" : "SIGALRM blocked");
-    const Outcome outcome = running[k].get();
-    const auto waited = Clock::now() - started;
-    ASSERT_TRUE(ended_by_itself(outcome));
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_GE(waited, std::chrono::milliseconds(9900));
-    EXPECT_LT(waited, std::chrono::seconds(15));
-    EXPECT_EQ(dir.read("results" + std::to_string(k)), kEarlierBlocks + block_of(analysis_at(60)));
-  }
+  EXPECT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.signal, SIGALRM) << "status " << outcome.status << ": " << outcome.err;
+  EXPECT_EQ(dir.read("results"), kEarlierBlocks);
 }
 
 }  // namespace
