@@ -30,8 +30,14 @@ FileError::FileError(int status, std::string_view words, FileWhere where)
 FileError::FileError(int status, std::string_view words, StandardOutput)
     : std::runtime_error(std::string(words)), status_(status), report_(what()) {}
 
-std::string with_reason(std::string_view words, int error) {
-  return std::string(words) + " (" + std::strerror(error) + ")";
+std::string with_reason(std::string_view words, int error) { return with_reason(words, std::strerror(error)); }
+
+std::string with_reason(std::string_view words, std::string_view reason) {
+  std::string text(words);
+  text += " (";
+  text += reason;
+  text += ')';
+  return text;
 }
 
 }  // namespace rotor

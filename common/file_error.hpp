@@ -52,6 +52,8 @@ class FileError : public std::runtime_error {
 // The words of a failure followed by the system's reason for it, as
 // "cannot write file (No space left on device)".
 std::string with_reason(std::string_view words, int error);
+// The same with a reason of the program's own.
+std::string with_reason(std::string_view words, std::string_view reason);
 
 // A number failure found before it is known which unit was read; the reader
 // that caught it rethrows it as a FileError naming its unit.

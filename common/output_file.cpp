@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "files_read.hpp"
@@ -127,11 +128,13 @@ void OutputFile::empty() {
   fail(kStatusCannotOpen, "cannot open", error);
 }
 
-void OutputFile::fail(int status, std::string_view action, int error) {
+void OutputFile::fail(int status, std::string_view action, int error) { fail(status, action, std::strerror(error)); }
+
+void OutputFile::fail(int status, std::string_view action, std::string_view reason) {
   std::string words(action);
   words += ' ';
   words += object_;
-  throw FileError(status, with_reason(words, error), {unit_, name_.full_path});
+  throw FileError(status, with_reason(words, reason), {unit_, name_.full_path});
 }
 
 // The first write of an append to a regular file takes it for this writer
@@ -147,8 +150,7 @@ void OutputFile::begin_append() {
   if (!lock_for_writing(fd_)) {
     pending_.clear();
     ::close(std::exchange(fd_, -1));
-    throw FileError(kStatusCannotWrite, "cannot write " + std::string(object_) + " (" + std::string(kStillLocked) + ")",
-                    {unit_, name_.full_path});
+    fail(kStatusCannotWrite, "cannot write", kStillLocked);
   }
   const auto locked = regular_file_status(fd_);
   if (!locked) return;

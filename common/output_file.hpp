@@ -56,6 +56,7 @@ class OutputFile {
   void refuse_if_read(int fd);
   void empty();
   [[noreturn]] void fail(int status, std::string_view action, int error);
+  [[noreturn]] void fail(int status, std::string_view action, std::string_view reason);
   void begin_append();
   void undo_append();
   int write_pending();
