@@ -183,13 +183,6 @@ bool become_unprivileged() {
   return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
 }
 
-bool block_signals(const std::vector<int>& signals) {
-  sigset_t blocked;
-  ::sigemptyset(&blocked);
-  for (const int signal : signals) ::sigaddset(&blocked, signal);
-  return ::sigprocmask(SIG_BLOCK, &blocked, nullptr) == 0;
-}
-
 void set_environment(const std::map<std::string, std::optional<std::string>>& env) {
   for (const auto& [name, value] : env) {
     if (value) {
@@ -217,7 +210,6 @@ void set_environment(const std::map<std::string, std::optional<std::string>>& en
     give_up(report, "limit the file size");
   }
   if (invocation.unprivileged && !become_unprivileged()) give_up(report, "become the unprivileged user");
-  if (!block_signals(invocation.blocked_signals)) give_up(report, "block the signals");
   set_environment(invocation.env);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(invocation.program.c_str()));

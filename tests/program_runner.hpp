@@ -44,7 +44,6 @@ struct Invocation {
   std::optional<long long> file_size_limit = std::nullopt;  // RLIMIT_FSIZE in bytes
   std::optional<long long> address_space_limit = std::nullopt;  // RLIMIT_AS in bytes, set just before the start
   std::vector<Mount> mounts = {};  // mounted in this order, before the directory is entered
-  std::vector<int> blocked_signals = {};  // blocked in the signal mask the program starts with
 };
 
 // The program could not be started: which step of the start failed, and
