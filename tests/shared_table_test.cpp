@@ -580,6 +580,43 @@ TEST(SharedTable, ProcessLockOfTheCallerIsNotWaitedFor) {
   }
 }
 
+// A wrapper that locks the table and then becomes the collection: the
+// lock is that of the collection's own process, and is not waited for.
+// Between the fork and the exec the child makes only system calls, as a
+// child of a process of many threads must.
+TEST(SharedTable, LockOfTheCollectionsOwnProcessIsNotWaitedFor) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  dir.write("analysis.out", analysis_at(60));
+  const std::string table = dir.file("results");
+  const char* const argv[] = {PERTCOLLECT_PATH, "job", "results", nullptr};
+  std::vector<std::string> variables = {"FORT99=analysis.out"};
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  const auto started = Clock::now();
+  const pid_t wrapper = ::fork();
+  ASSERT_GE(wrapper, 0);
+  if (wrapper == 0) {
+    // Kept open across the exec: closing any descriptor of the file lets
+    // a process lock go.
+    const int fd = ::open(table.c_str(), O_WRONLY);
+    if (::chdir(dir.path().c_str()) != 0 || fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) ::_exit(101);
+    ::execve(argv[0], const_cast<char* const*>(argv), envp.data());
+    ::_exit(102);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(wrapper, &status, 0), wrapper);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "held up by its own lock";
+  EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(60)));
+}
+
 struct OthersLock {
   const char* name;
   Holder holder;
