@@ -638,7 +638,7 @@ struct HeldTables {
   explicit HeldTables(const TempDir& dir) {
     dir.write("analysis.out", analysis_at(60));
     for (const OthersLock& lock : kOthersLocks) {
-      const std::string table = "results" + std::to_string(locks.size());
+      const std::string table = table_of(locks.size());
       dir.write(table, kEarlierBlocks);
       locks.push_back(std::make_unique<TableLock>(dir.file(table), lock.holder, lock.type));
       Invocation run = collection(dir, "analysis.out", table);
@@ -646,6 +646,9 @@ struct HeldTables {
       running.push_back(start(run));
     }
   }
+  // The table of the `k`th lock.
+  static std::string table_of(std::size_t k) { return "results" + std::to_string(k); }
+
   std::vector<std::unique_ptr<TableLock>> locks;
   std::vector<std::future<Outcome>> running;
 };
@@ -658,7 +661,7 @@ TEST(SharedTable, LockOfAnotherIsWaitedForUntilItGoes) {
     SCOPED_TRACE(kOthersLocks[k].name);
     EXPECT_EQ(held.running[k].wait_until(started + std::chrono::seconds(1)), std::future_status::timeout)
         << "did not wait";
-    EXPECT_EQ(dir.read("results" + std::to_string(k)), kEarlierBlocks);
+    EXPECT_EQ(dir.read(HeldTables::table_of(k)), kEarlierBlocks);
   }
   held.locks.clear();
   for (std::size_t k = 0; k < held.running.size(); ++k) {
@@ -667,7 +670,7 @@ TEST(SharedTable, LockOfAnotherIsWaitedForUntilItGoes) {
     ASSERT_TRUE(ended_by_itself(outcome));
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "waited on after the lock went";
-    EXPECT_EQ(dir.read("results" + std::to_string(k)), kEarlierBlocks + block_of(analysis_at(60)));
+    EXPECT_EQ(dir.read(HeldTables::table_of(k)), kEarlierBlocks + block_of(analysis_at(60)));
   }
 }
 
@@ -679,7 +682,7 @@ TEST(SharedTable, LockNeverLetGoFailsTheCollectionAfterTenSeconds) {
   HeldTables held(dir);
   for (std::size_t k = 0; k < held.running.size(); ++k) {
     SCOPED_TRACE(kOthersLocks[k].name);
-    const std::string table = "results" + std::to_string(k);
+    const std::string table = HeldTables::table_of(k);
     const Outcome outcome = held.running[k].get();
     const auto waited = Clock::now() - started;
     ASSERT_TRUE(ended_by_itself(outcome));
