@@ -65,15 +65,13 @@ OutputFile::OutputFile(int unit, std::string_view name, Open how)
     : OutputFile(unit, resolve_file_name(unit, name), how) {}
 
 OutputFile::OutputFile(int unit, FileName name, Open how) : unit_(unit), name_(std::move(name)) {
-  fd_ = ::open(name_.path.c_str(), open_flags(how) | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    open_failed(how, errno);
-  } else if (how == Open::kAppend) {
+  if (open_by_name(how)) {
     // A FIFO or a device has nothing to lock or to take out.
-    append_begins_ = regular_file_status(fd_).has_value();
-  } else {
-    refuse_if_read(fd_);
-    empty();
+    if (how == Open::kAppend) {
+      append_begins_ = regular_file_status(fd_).has_value();
+    } else {
+      empty();
+    }
   }
   pending_.reserve(kFlushSize * 2);
 }
@@ -91,6 +89,20 @@ OutputFile OutputFile::private_copy(int unit, const FileName& shown) {
     throw FileError(kStatusCannotOpen, with_reason("cannot open working copy of file", errno), {unit, shown.full_path});
   }
   return OutputFile(unit, shown, fd, "working copy of file");
+}
+
+// The file that the name names now.  False when the file cannot be written
+// but is kept for its first write to fail.  A file that this run reads is
+// refused, whatever the opening: appended to, it would be written while
+// it is read.
+bool OutputFile::open_by_name(Open how) {
+  fd_ = ::open(name_.path.c_str(), open_flags(how) | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    open_failed(how, errno);
+    return false;
+  }
+  refuse_if_read(fd_);
+  return true;
 }
 
 // A file that cannot be opened for writing may still be one that is read:
@@ -142,20 +154,38 @@ void OutputFile::fail(int status, std::string_view action, std::string_view reas
 // writers of the same file append before or after the whole of what this
 // one writes, never in between, and the length restored on a failed write
 // is this writer's own start.  A file that another keeps locked is not
-// written at all.  A last line without its line feed is still a line:
-// what is appended starts on a line of its own.  The lock is held for the
+// written at all.  A file that has lost its last name by then, replaced
+// or removed while this writer waited or read its input, is given up for
+// the file that the name names now: nothing is written where no name
+// reaches it.  A last line without its line feed is still a line: what
+// is appended starts on a line of its own.  The lock is held for the
 // writing only, so a writer still reading its input holds up no other.
 void OutputFile::begin_append() {
   append_begins_ = false;
-  if (!lock_for_writing(fd_)) {
-    pending_.clear();
+  WriteLock lock;
+  for (;;) {
+    if (!lock.take(fd_)) refuse_still_locked();
+    const auto locked = regular_file_status(fd_);
+    if (!locked) return;
+    if (locked->st_nlink > 0) {
+      length_before_ = locked->st_size;
+      if (last_line_end_missing(fd_, name_.path, *locked)) pending_.insert(pending_.begin(), '\n');
+      return;
+    }
+    // Every file opened again is waited for within the one bound, so a
+    // name that keeps being given to new files ends the wait as a lock
+    // never let go does.
+    if (lock.over()) refuse_still_locked();
     ::close(std::exchange(fd_, -1));
-    fail(kStatusCannotWrite, "cannot write", kStillLocked);
+    open_by_name(Open::kAppend);
+    if (!regular_file_status(fd_)) return;  // a FIFO or a device has taken the name
   }
-  const auto locked = regular_file_status(fd_);
-  if (!locked) return;
-  length_before_ = locked->st_size;
-  if (last_line_end_missing(fd_, name_.path, *locked)) pending_.insert(pending_.begin(), '\n');
+}
+
+void OutputFile::refuse_still_locked() {
+  pending_.clear();
+  ::close(std::exchange(fd_, -1));
+  fail(kStatusCannotWrite, "cannot write", kStillLocked);
 }
 
 // An appended file loses what this opening wrote of it, so that it only

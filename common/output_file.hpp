@@ -52,12 +52,14 @@ class OutputFile {
 
  private:
   OutputFile(int unit, FileName name, int fd, std::string_view object);
+  bool open_by_name(Open how);
   void open_failed(Open how, int error);
   void refuse_if_read(int fd);
   void empty();
   [[noreturn]] void fail(int status, std::string_view action, int error);
   [[noreturn]] void fail(int status, std::string_view action, std::string_view reason);
   void begin_append();
+  [[noreturn]] void refuse_still_locked();
   void undo_append();
   int write_pending();
 

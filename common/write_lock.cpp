@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // write, so most waits end at the first pauses; the pauses grow so that
 // a long wait costs little.
 constexpr std::chrono::microseconds kFirstPause{50};
-constexpr std::chrono::microseconds kLongestPause{5000};
+constexpr std::chrono::microseconds kLongestPause{20000};
 // A line of parents longer than this is not followed to its end.
 constexpr int kMostParents = 1024;
 
@@ -67,46 +67,75 @@ pid_t parent_of(pid_t pid) {
   return parent;
 }
 
-// Whether the process lock of `holder` is that of the program that
-// started this one: this process itself (a wrapper that locks the file
-// and then becomes this program), its parent, or a process further up
-// (a script, through the shells in between).  Where /proc cannot be
-// read, only the parent is known.
-bool started_this_program(pid_t holder) {
-  if (holder <= 0) return false;  // an open file's lock, or a holder this system cannot name
-  if (holder == ::getpid()) return true;
-  pid_t ancestor = ::getppid();
-  for (int step = 0; ancestor > 0 && step < kMostParents; ++step) {
-    if (ancestor == holder) return true;
-    ancestor = parent_of(ancestor);
-  }
-  return false;
-}
-
-// Whether the lock in the way of `fd` is the one lock not waited for.
-bool held_by_the_starter(int fd) {
-  struct flock whole = whole_file();
-  if (::fcntl(fd, F_OFD_GETLK, &whole) != 0 || whole.l_type == F_UNLCK) return false;
-  return started_this_program(whole.l_pid);
+// Whether /proc is that of this process's pid namespace: a /proc of
+// another gives other processes under the same numbers.
+bool proc_numbers_as_this_process() {
+  char link[32];
+  const ssize_t got = ::readlink("/proc/self", link, sizeof link);
+  if (got <= 0) return false;
+  pid_t self = 0;
+  const auto [end, error] = std::from_chars(link, link + got, self);
+  return error == std::errc{} && end == link + got && self == ::getpid();
 }
 
 }  // namespace
+
+WriteLock::WriteLock() : end_(Clock::now() + kLongestLockWait), pause_(kFirstPause) {}
+
+bool WriteLock::over() const { return Clock::now() >= end_; }
 
 // A lock of the open file description, not of the process: the program's
 // other openings of the same file are closed without letting it go.  A
 // lock held by another is tried again after pauses, not waited for in the
 // system: that needs no signal and no timer, so the program's signals
 // stay as its caller left them.
-bool lock_for_writing(int fd) {
-  const Clock::time_point end = Clock::now() + kLongestLockWait;
-  std::chrono::microseconds pause = kFirstPause;
+bool WriteLock::take(int fd) {
   for (;;) {
     if (try_lock(fd) != Attempt::kHeldByAnother || held_by_the_starter(fd)) return true;
     const Clock::time_point now = Clock::now();
-    if (now >= end) return false;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, end - now));
-    pause = std::min(pause * 2, kLongestPause);
+    if (now >= end_) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause_, end_ - now));
+    pause_ = std::min(pause_ * 2, kLongestPause);
   }
+}
+
+// Whether the lock in the way of `fd` is the one lock not waited for.
+// Only beside an exclusive lock of the whole file can no other lock be
+// held: a shared lock of the starter may have a reader beside it, and a
+// lock of a part leaves the rest to others.
+bool WriteLock::held_by_the_starter(int fd) {
+  struct flock lock = whole_file();
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+  if (lock.l_type != F_WRLCK || lock.l_start != 0 || lock.l_len != 0) return false;
+  return started_this_program(lock.l_pid);
+}
+
+// Whether the process lock of `holder` is that of the program that
+// started this one: this process itself (a wrapper that locks the file
+// and then becomes this program), its parent, or a process further up
+// (a script, through the shells in between).  A holder found not to be
+// one is not followed up the parents again.
+bool WriteLock::started_this_program(pid_t holder) {
+  if (holder <= 0) return false;  // an open file's lock, or a holder this system cannot name
+  if (holder == ::getpid() || holder == ::getppid()) return true;
+  if (std::find(not_the_starter_.begin(), not_the_starter_.end(), holder) != not_the_starter_.end()) return false;
+  if (descends_from(holder)) return true;
+  not_the_starter_.push_back(holder);
+  return false;
+}
+
+// Whether the parent of this process descends from `holder`.  Where /proc
+// cannot be read, or numbers the processes of another pid namespace, the
+// parent's own parents are not known.
+bool WriteLock::descends_from(pid_t holder) {
+  if (!proc_is_own_) proc_is_own_ = proc_numbers_as_this_process();
+  if (!*proc_is_own_) return false;
+  pid_t ancestor = parent_of(::getppid());
+  for (int step = 0; ancestor > 0 && step < kMostParents; ++step) {
+    if (ancestor == holder) return true;
+    ancestor = parent_of(ancestor);
+  }
+  return false;
 }
 
 }  // namespace rotor

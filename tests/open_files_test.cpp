@@ -410,6 +410,30 @@ TEST(OpenFiles, LinkToAFileReadIsNeverReplaced) {
   }
 }
 
+// A collection's table is never its own analysis output: appended to, the
+// file would be written while it is read.
+TEST(OpenFiles, AnalysisOutputIsNeverTheResultsTable) {
+  const Link tables[] = {
+      {"analysis.out", "analysis.out", false, 98},
+      {"results", "analysis.out", true, 98},
+      {"results", "analysis.out", false, 98},
+  };
+  for (const Link& table : tables) {
+    SCOPED_TRACE(std::string(table.name) + (table.symbolic ? " -> " : " = ") + table.target);
+    TempDir dir;
+    dir.write("analysis.out", kAnalysisOutput);
+    if (table.symbolic) {
+      std::filesystem::create_symlink(table.target, dir.file(table.name));
+    } else if (std::string_view(table.name) != table.target) {
+      std::filesystem::create_hard_link(dir.file(table.target), dir.file(table.name));
+    }
+    const Env here = {{"FORT99", "analysis.out"}};
+    expect_refused(testing_support::run(invocation(PERTCOLLECT_PATH, dir, {"job", table.name}, here)), table.unit,
+                   dir.file(table.name));
+    EXPECT_EQ(dir.read("analysis.out"), kAnalysisOutput);
+  }
+}
+
 // A program whose file for unit 98 is the one it read on unit 99.
 struct SelfReplacement {
   const char* name;

@@ -26,6 +26,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -478,15 +479,17 @@ enum class Holder {
 // A lock on the whole table, held until the object goes.
 class TableLock {
  public:
-  TableLock(const std::string& path, Holder holder, short type) {
+  // A lock of the first `length` bytes, or of the whole table when that
+  // is 0.
+  TableLock(const std::string& path, Holder holder, short type, off_t length = 0) {
     const int flags = (type == F_RDLCK ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
+    const struct flock range = range_of(type, length);
     if (holder == Holder::kAnotherProcess) {
-      hold_in_another_process(path, flags, type);
+      hold_in_another_process(path, flags, range);
       return;
     }
     fd_ = ::open(path.c_str(), flags);
-    struct flock whole = whole_file(type);
-    if (fd_ < 0 || ::fcntl(fd_, holder == Holder::kOpenFile ? F_OFD_SETLK : F_SETLK, &whole) != 0) {
+    if (fd_ < 0 || ::fcntl(fd_, holder == Holder::kOpenFile ? F_OFD_SETLK : F_SETLK, &range) != 0) {
       throw std::runtime_error("cannot lock " + path);
     }
   }
@@ -498,11 +501,12 @@ class TableLock {
   TableLock& operator=(const TableLock&) = delete;
 
  private:
-  static struct flock whole_file(short type) {
-    struct flock whole {};
-    whole.l_type = type;
-    whole.l_whence = SEEK_SET;
-    return whole;
+  static struct flock range_of(short type, off_t length) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_len = length;
+    return range;
   }
 
   // A child of the test that takes the lock, says so, and keeps it until
@@ -510,17 +514,16 @@ class TableLock {
   // none of the test's descriptors, so that the test's own locks of open
   // files go when the test lets them go.  Between the fork and its end it
   // makes only system calls, as a child of a process of many threads must.
-  void hold_in_another_process(const std::string& path, int flags, short type) {
+  void hold_in_another_process(const std::string& path, int flags, const struct flock& range) {
     int taken[2], release[2];
     if (::pipe2(taken, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const char* name = path.c_str();
-    struct flock whole = whole_file(type);
     process_ = ::fork();
     if (process_ == 0) {
       if (::dup2(release[0], 0) < 0 || ::dup2(taken[1], 1) < 0) ::_exit(1);
       ::close_range(3, ~0U, 0);
       const int table = ::open(name, flags);
-      if (table < 0 || ::fcntl(table, F_SETLK, &whole) != 0 || ::write(1, "l", 1) != 1) ::_exit(1);
+      if (table < 0 || ::fcntl(table, F_SETLK, &range) != 0 || ::write(1, "l", 1) != 1) ::_exit(1);
       char ignored;
       (void)!::read(0, &ignored, 1);
       ::_exit(0);
@@ -538,10 +541,10 @@ class TableLock {
   pid_t process_ = -1;
 };
 
-// The lock of the program that starts the collections one after the other
-// around its own lock is never waited for: that program is the
-// collection's parent, or further up, with shells in between.  A process
-// name may hold what its entry under /proc uses to end the name.
+// The exclusive lock of the whole table held by the program that starts
+// the collections one after the other is never waited for: that program
+// is the collection's parent, or further up, with shells in between.  A
+// process name may hold what its entry under /proc uses to end the name.
 TEST(SharedTable, ProcessLockOfTheCallerIsNotWaitedFor) {
   // Each shell runs a command after the collection, so that it does not
   // become the collection itself.
@@ -554,7 +557,6 @@ TEST(SharedTable, ProcessLockOfTheCallerIsNotWaitedFor) {
   };
   const Case cases[] = {
       {"exclusive", F_WRLCK, {}},
-      {"shared", F_RDLCK, {}},
       {"exclusive, through sh -c", F_WRLCK, {"-c", through_a_shell, PERTCOLLECT_PATH, "job", "results"}},
       {"exclusive, through sh -c and a shell named 'sh) 7 8'",
        F_WRLCK,
@@ -617,10 +619,98 @@ TEST(SharedTable, LockOfTheCollectionsOwnProcessIsNotWaitedFor) {
   EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(60)));
 }
 
+// A run in a pid namespace of its own whose /proc is still that of the
+// test's namespace, so that its numbers name other processes there.  The
+// namespace's first process starts one that locks the whole table (pid 2)
+// and keeps the lock for a second, then a shell (pid 3) that starts the
+// collection.  On this machine's /proc, pid 3 is a process whose parent is
+// pid 2, as it is wherever the kernel's threads come first.  Between the
+// forks and their ends the processes make only system calls, as children
+// of a process of many threads must.
+struct NamespacedRun {
+  std::optional<std::string> why_not;  // why no pid namespace could be made
+  int status = -1;                     // of the shell, which is the collection's
+  off_t table_size_while_locked = -1;
+};
+
+NamespacedRun collect_beside_a_holder_in_a_pid_namespace(const TempDir& dir) {
+  const std::string table = dir.file("results");
+  const std::string through_a_shell = "\"$0\" \"$@\"; exit $?";
+  const char* const argv[] = {"/bin/sh", "-c", through_a_shell.c_str(), PERTCOLLECT_PATH, "job", "results", nullptr};
+  std::vector<std::string> variables = {"FORT99=analysis.out"};
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  constexpr int kNoNamespace = 100;
+  int sizes[2], locked[2];
+  if (::pipe2(sizes, O_CLOEXEC) != 0 || ::pipe2(locked, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const pid_t outside = ::fork();
+  if (outside == 0) {
+    if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) ::_exit(kNoNamespace);
+    const pid_t first = ::fork();
+    if (first != 0) {
+      int status = 0;
+      ::_exit(first > 0 && ::waitpid(first, &status, 0) == first && WIFEXITED(status) ? WEXITSTATUS(status) : 101);
+    }
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      const int fd = ::open(table.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0 || ::write(locked[1], "l", 1) != 1) ::_exit(1);
+      const struct timespec second = {1, 0};
+      ::nanosleep(&second, nullptr);
+      struct stat status {};
+      const off_t size = ::fstat(fd, &status) == 0 ? status.st_size : -1;
+      ::_exit(::write(sizes[1], &size, sizeof size) == sizeof size ? 0 : 1);
+    }
+    char said = 0;
+    if (holder != 2 || ::read(locked[0], &said, 1) != 1) ::_exit(102);
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+      if (::chdir(dir.path().c_str()) == 0) ::execve(argv[0], const_cast<char* const*>(argv), envp.data());
+      ::_exit(103);
+    }
+    int status = 0;
+    if (shell != 3 || ::waitpid(shell, &status, 0) != shell || !WIFEXITED(status)) ::_exit(104);
+    ::waitpid(holder, nullptr, 0);
+    ::_exit(WEXITSTATUS(status));
+  }
+  ::close(sizes[1]);
+  ::close(locked[0]);
+  ::close(locked[1]);
+  NamespacedRun run;
+  int status = 0;
+  if (outside < 0 || ::waitpid(outside, &status, 0) != outside || !WIFEXITED(status)) {
+    throw std::runtime_error("the run in a pid namespace did not end by itself");
+  }
+  if (WEXITSTATUS(status) == kNoNamespace) run.why_not = "unshare(CLONE_NEWPID) is refused here";
+  run.status = WEXITSTATUS(status);
+  if (::read(sizes[0], &run.table_size_while_locked, sizeof(off_t)) != sizeof(off_t)) run.table_size_while_locked = -1;
+  ::close(sizes[0]);
+  return run;
+}
+
+// The holder's lock is another's, not the caller's: the collection waits
+// for it, and writes once it goes.
+TEST(SharedTable, LockOfAnotherIsWaitedForWhereProcIsOfAnotherPidNamespace) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  dir.write("analysis.out", analysis_at(60));
+  const NamespacedRun run = collect_beside_a_holder_in_a_pid_namespace(dir);
+  if (run.why_not) GTEST_SKIP() << "needs a pid namespace of its own: " << *run.why_not;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.table_size_while_locked, static_cast<off_t>(kEarlierBlocks.size())) << "written beside the lock";
+  EXPECT_EQ(dir.read("results"), kEarlierBlocks + block_of(analysis_at(60)));
+}
+
 struct OthersLock {
   const char* name;
   Holder holder;
   short type;
+  off_t length = 0;  // of the part locked; 0 for the whole table
 };
 
 // Every lock but the caller's: another collection's, a reader's, and a
@@ -632,15 +722,24 @@ const OthersLock kOthersLocks[] = {
     {"another process, shared", Holder::kAnotherProcess, F_RDLCK},
 };
 
+// The caller's locks that leave room for another lock beside them: a
+// shared one, which a reader may share, and one of a part of the table.
+const OthersLock kCallersLocksBesideOthers[] = {
+    {"the caller, shared", Holder::kTestProcess, F_RDLCK},
+    {"the caller, exclusive, of a part", Holder::kTestProcess, F_WRLCK, 10},
+};
+
 // Each lock on a table of its own, all held at once, with a collection
-// started into each table.
+// started into each table.  The test process keeps its own process locks
+// only until it opens and closes their table, which it does only once
+// their collection has ended.
 struct HeldTables {
-  explicit HeldTables(const TempDir& dir) {
+  HeldTables(const TempDir& dir, std::span<const OthersLock> kinds) {
     dir.write("analysis.out", analysis_at(60));
-    for (const OthersLock& lock : kOthersLocks) {
+    for (const OthersLock& lock : kinds) {
       const std::string table = table_of(locks.size());
       dir.write(table, kEarlierBlocks);
-      locks.push_back(std::make_unique<TableLock>(dir.file(table), lock.holder, lock.type));
+      locks.push_back(std::make_unique<TableLock>(dir.file(table), lock.holder, lock.type, lock.length));
       Invocation run = collection(dir, "analysis.out", table);
       run.timeout = std::chrono::seconds(20);
       running.push_back(start(run));
@@ -656,7 +755,7 @@ struct HeldTables {
 TEST(SharedTable, LockOfAnotherIsWaitedForUntilItGoes) {
   TempDir dir;
   const auto started = Clock::now();
-  HeldTables held(dir);
+  HeldTables held(dir, kOthersLocks);
   for (std::size_t k = 0; k < held.running.size(); ++k) {
     SCOPED_TRACE(kOthersLocks[k].name);
     EXPECT_EQ(held.running[k].wait_until(started + std::chrono::seconds(1)), std::future_status::timeout)
@@ -676,12 +775,12 @@ TEST(SharedTable, LockOfAnotherIsWaitedForUntilItGoes) {
 
 // A lock that is never let go fails the collection after ten seconds, and
 // the table is as it was.
-TEST(SharedTable, LockNeverLetGoFailsTheCollectionAfterTenSeconds) {
+void expect_each_refused_at_the_bound(std::span<const OthersLock> kinds) {
   TempDir dir;
   const auto started = Clock::now();
-  HeldTables held(dir);
+  HeldTables held(dir, kinds);
   for (std::size_t k = 0; k < held.running.size(); ++k) {
-    SCOPED_TRACE(kOthersLocks[k].name);
+    SCOPED_TRACE(kinds[k].name);
     const std::string table = HeldTables::table_of(k);
     const Outcome outcome = held.running[k].get();
     const auto waited = Clock::now() - started;
@@ -692,6 +791,14 @@ TEST(SharedTable, LockNeverLetGoFailsTheCollectionAfterTenSeconds) {
     EXPECT_LT(waited, std::chrono::seconds(15));
     EXPECT_EQ(dir.read(table), kEarlierBlocks);
   }
+}
+
+TEST(SharedTable, LockNeverLetGoFailsTheCollectionAfterTenSeconds) { expect_each_refused_at_the_bound(kOthersLocks); }
+
+// Beside such a lock of the caller another may hold a lock, so it is
+// waited for like any other.
+TEST(SharedTable, SharedOrPartLockOfTheCallerIsWaitedForLikeAnyOther) {
+  expect_each_refused_at_the_bound(kCallersLocksBesideOthers);
 }
 
 // The wait leaves the signals as they are: SIGALRM ends a waiting
@@ -709,6 +816,171 @@ TEST(SharedTable, SignalEndsACollectionWaitingForALock) {
   EXPECT_FALSE(outcome.timed_out);
   EXPECT_EQ(outcome.signal, SIGALRM) << "status " << outcome.status << ": " << outcome.err;
   EXPECT_EQ(dir.read("results"), kEarlierBlocks);
+}
+
+// ---- a table replaced or removed meanwhile ---------------------------------
+
+// What another puts under the table's name while it holds the lock of the
+// table that the collection opened.
+struct Replacement {
+  const char* name;
+  std::function<void(const TempDir&)> put;
+  int status;
+  std::string table_after;  // what the name names then holds
+  std::string err;
+};
+
+// Another locks the table; the collection waits for the lock, and the
+// file it opened loses its name before the lock goes.  The block goes
+// under the name, and never into a file that the run reads.
+TEST(SharedTable, TableReplacedWhileTheCollectionWaitsGetsTheBlockUnderItsName) {
+  const std::string analysis = analysis_at(60);
+  const Replacement cases[] = {
+      {"a new copy renamed over it",
+       [](const TempDir& dir) {
+         dir.write("results.new", kOtherFile);
+         ASSERT_EQ(::rename(dir.file("results.new").c_str(), dir.file("results").c_str()), 0);
+       },
+       0, kOtherFile + block_of(analysis), ""},
+      {"the analysis output linked in its place",
+       [](const TempDir& dir) {
+         ASSERT_EQ(::unlink(dir.file("results").c_str()), 0);
+         ASSERT_EQ(::link(dir.file("analysis.out").c_str(), dir.file("results").c_str()), 0);
+       },
+       30, analysis, "cannot replace the file read on unit 99"},
+  };
+  for (const Replacement& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("results", kEarlierBlocks);
+    dir.write("analysis.out", analysis);
+    auto other = std::make_unique<TableLock>(dir.file("results"), Holder::kOpenFile, F_WRLCK);
+    auto running = start(collection(dir, "analysis.out"));
+    wait_until_open(dir.file("results"), 1);
+    ASSERT_EQ(running.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "did not wait";
+    c.put(dir);
+    other.reset();
+    const Outcome outcome = running.get();
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_EQ(outcome.err, c.err.empty() ? "" : report(c.err, dir.file("results")));
+    EXPECT_EQ(dir.read("results"), c.table_after);
+    EXPECT_EQ(dir.read("analysis.out"), analysis);
+  }
+}
+
+TEST(SharedTable, TableRemovedWhileTheCollectionReadsGetsTheBlockInANewOne) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  HeldAnalysis analysis(dir, "analysis.out");
+  auto running = start(collection(dir, "analysis.out"));
+  analysis.wait_for_reader();
+  wait_until_open(dir.file("results"), 1);
+  ASSERT_EQ(::unlink(dir.file("results").c_str()), 0);
+  analysis.send(analysis_at(60));
+  const Outcome outcome = running.get();
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(dir.read("results"), block_of(analysis_at(60)));
+}
+
+// Puts a new copy of the table under its name every `each`, `copies`
+// times, the first at once.  Each copy is locked as another collection
+// would lock it before it takes the name, and let go only once the next
+// has taken it; the last is let go `each` after it took the name.  The
+// copies stay open, so that what each holds can be read at the end.
+class TableReplacer {
+ public:
+  TableReplacer(const TempDir& dir, int copies, std::chrono::milliseconds each)
+      : table_(dir.file("results")), next_(dir.file("results.next")) {
+    put_copy();
+    thread_ = std::thread([this, copies, each] {
+      for (int copy = 1; copy < copies; ++copy) {
+        std::this_thread::sleep_for(each);
+        put_copy();
+        let_go(copy_fds_[copy - 1]);
+      }
+      std::this_thread::sleep_for(each);
+      let_go(copy_fds_.back());
+    });
+  }
+  ~TableReplacer() {
+    if (thread_.joinable()) thread_.join();
+    for (const int fd : copy_fds_) ::close(fd);
+  }
+  TableReplacer(const TableReplacer&) = delete;
+  TableReplacer& operator=(const TableReplacer&) = delete;
+
+  // Once every copy is let go: what each holds.
+  std::vector<std::string> copies() {
+    thread_.join();
+    std::vector<std::string> held;
+    for (const int fd : copy_fds_) {
+      std::string text(kEarlierBlocks.size() + 4096, '\0');
+      const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+      text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      held.push_back(text);
+    }
+    return held;
+  }
+
+ private:
+  void put_copy() {
+    const int fd = ::open(next_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd < 0 || ::write(fd, kEarlierBlocks.data(), kEarlierBlocks.size()) != static_cast<ssize_t>(kEarlierBlocks.size()) ||
+        ::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::rename(next_.c_str(), table_.c_str()) != 0) {
+      throw std::runtime_error("cannot put a copy of " + table_);
+    }
+    copy_fds_.push_back(fd);
+  }
+  static void let_go(int fd) {
+    struct flock whole {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &whole);
+  }
+
+  std::string table_;
+  std::string next_;
+  std::vector<int> copy_fds_;
+  std::thread thread_;
+};
+
+// A new copy every 50 ms for 2 s: the collection follows the name from
+// copy to copy and writes its block into the last.
+TEST(SharedTable, TableReplacedAgainAndAgainGetsTheBlockInItsLastCopy) {
+  TempDir dir;
+  dir.write("analysis.out", analysis_at(60));
+  TableReplacer replacer(dir, 40, std::chrono::milliseconds(50));
+  const Outcome outcome = testing_support::run(collection(dir, "analysis.out"));
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::vector<std::string> copies = replacer.copies();
+  EXPECT_EQ(copies.back(), kEarlierBlocks + block_of(analysis_at(60)));
+  copies.pop_back();
+  EXPECT_EQ(copies, std::vector<std::string>(copies.size(), kEarlierBlocks));
+}
+
+// Three copies, each locked for 4 s: the one bound of the wait spans them
+// all, and nothing is written into any.
+TEST(SharedTable, TableReplacedUntilTheBoundFailsTheCollection) {
+  TempDir dir;
+  dir.write("analysis.out", analysis_at(60));
+  TableReplacer replacer(dir, 3, std::chrono::seconds(4));
+  const auto started = Clock::now();
+  Invocation run = collection(dir, "analysis.out");
+  run.timeout = std::chrono::seconds(20);
+  const Outcome outcome = testing_support::run(run);
+  const auto waited = Clock::now() - started;
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.err, report("cannot write file (still locked by another after 10 s)", dir.file("results")));
+  EXPECT_GE(waited, std::chrono::milliseconds(9900));
+  EXPECT_LT(waited, std::chrono::seconds(15));
+  EXPECT_EQ(replacer.copies(), std::vector<std::string>(3, kEarlierBlocks));
 }
 
 }  // namespace
