@@ -469,6 +469,32 @@ TEST(SharedTable, CollectionWaitingForItsAnalysisHoldsUpNoOther) {
 
 // ---- the locks of others ----------------------------------------------------
 
+// A lock of the first `length` bytes of a file, or of the whole file when
+// that is 0.
+struct flock lock_range(short type, off_t length = 0) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_len = length;
+  return range;
+}
+
+// The environment of a collection that a child of the test starts itself:
+// the test's own, with FORT99 naming the analysis output.
+class CollectionEnvironment {
+ public:
+  CollectionEnvironment() : variables_{"FORT99=analysis.out"} {
+    for (char** variable = environ; *variable != nullptr; ++variable) variables_.emplace_back(*variable);
+    for (std::string& variable : variables_) pointers_.push_back(variable.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* envp() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> variables_;
+  std::vector<char*> pointers_;
+};
+
 // Who holds a lock on the whole table for the test.
 enum class Holder {
   kTestProcess,     // a process lock (fcntl, lockf) of the test process, which starts the collection
@@ -483,7 +509,7 @@ class TableLock {
   // is 0.
   TableLock(const std::string& path, Holder holder, short type, off_t length = 0) {
     const int flags = (type == F_RDLCK ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
-    const struct flock range = range_of(type, length);
+    const struct flock range = lock_range(type, length);
     if (holder == Holder::kAnotherProcess) {
       hold_in_another_process(path, flags, range);
       return;
@@ -501,14 +527,6 @@ class TableLock {
   TableLock& operator=(const TableLock&) = delete;
 
  private:
-  static struct flock range_of(short type, off_t length) {
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    range.l_len = length;
-    return range;
-  }
-
   // A child of the test that takes the lock, says so, and keeps it until
   // the test closes its end of the pipe that `fd_` holds.  The child keeps
   // none of the test's descriptors, so that the test's own locks of open
@@ -592,14 +610,8 @@ TEST(SharedTable, LockOfTheCollectionsOwnProcessIsNotWaitedFor) {
   dir.write("analysis.out", analysis_at(60));
   const std::string table = dir.file("results");
   const char* const argv[] = {PERTCOLLECT_PATH, "job", "results", nullptr};
-  std::vector<std::string> variables = {"FORT99=analysis.out"};
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
+  const CollectionEnvironment environment;
+  const struct flock whole = lock_range(F_WRLCK);
   const auto started = Clock::now();
   const pid_t wrapper = ::fork();
   ASSERT_GE(wrapper, 0);
@@ -608,7 +620,7 @@ TEST(SharedTable, LockOfTheCollectionsOwnProcessIsNotWaitedFor) {
     // a process lock go.
     const int fd = ::open(table.c_str(), O_WRONLY);
     if (::chdir(dir.path().c_str()) != 0 || fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) ::_exit(101);
-    ::execve(argv[0], const_cast<char* const*>(argv), envp.data());
+    ::execve(argv[0], const_cast<char* const*>(argv), environment.envp());
     ::_exit(102);
   }
   int status = 0;
@@ -637,14 +649,8 @@ NamespacedRun collect_beside_a_holder_in_a_pid_namespace(const TempDir& dir) {
   const std::string table = dir.file("results");
   const std::string through_a_shell = "\"$0\" \"$@\"; exit $?";
   const char* const argv[] = {"/bin/sh", "-c", through_a_shell.c_str(), PERTCOLLECT_PATH, "job", "results", nullptr};
-  std::vector<std::string> variables = {"FORT99=analysis.out"};
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
+  const CollectionEnvironment environment;
+  const struct flock whole = lock_range(F_WRLCK);
   constexpr int kNoNamespace = 100;
   int sizes[2], locked[2];
   if (::pipe2(sizes, O_CLOEXEC) != 0 || ::pipe2(locked, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -670,7 +676,7 @@ NamespacedRun collect_beside_a_holder_in_a_pid_namespace(const TempDir& dir) {
     if (holder != 2 || ::read(locked[0], &said, 1) != 1) ::_exit(102);
     const pid_t shell = ::fork();
     if (shell == 0) {
-      if (::chdir(dir.path().c_str()) == 0) ::execve(argv[0], const_cast<char* const*>(argv), envp.data());
+      if (::chdir(dir.path().c_str()) == 0) ::execve(argv[0], const_cast<char* const*>(argv), environment.envp());
       ::_exit(103);
     }
     int status = 0;
@@ -927,19 +933,16 @@ class TableReplacer {
  private:
   void put_copy() {
     const int fd = ::open(next_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fd < 0 || ::write(fd, kEarlierBlocks.data(), kEarlierBlocks.size()) != static_cast<ssize_t>(kEarlierBlocks.size()) ||
+    const struct flock whole = lock_range(F_WRLCK);
+    const auto size = static_cast<ssize_t>(kEarlierBlocks.size());
+    if (fd < 0 || ::write(fd, kEarlierBlocks.data(), kEarlierBlocks.size()) != size ||
         ::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::rename(next_.c_str(), table_.c_str()) != 0) {
       throw std::runtime_error("cannot put a copy of " + table_);
     }
     copy_fds_.push_back(fd);
   }
   static void let_go(int fd) {
-    struct flock whole {};
-    whole.l_type = F_UNLCK;
-    whole.l_whence = SEEK_SET;
+    const struct flock whole = lock_range(F_UNLCK);
     ::fcntl(fd, F_OFD_SETLK, &whole);
   }
 
