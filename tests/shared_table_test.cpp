@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bad_input_fixtures.hpp"
@@ -325,21 +326,43 @@ TEST(SharedTable, UnendedLastLineGetsOneLineFeedFromCollectionsAtOnce) {
 const std::string kUnendedTable = "an earlier run block\n   with its rows";
 const std::string kOtherFile = "another file, its last line ended\n";
 
-TEST(SharedTable, TableRenamedWhileTheCollectionWaitsGetsTheBlock) {
-  TempDir dir;
-  dir.write("results", kUnendedTable);
-  HeldAnalysis analysis(dir, "analysis.out");
-  auto running = start(collection(dir, "analysis.out"));
-  analysis.wait_for_reader();
-  wait_until_open(dir.file("results"), 1);
-  ASSERT_EQ(::rename(dir.file("results").c_str(), dir.file("results.old").c_str()), 0);
-  dir.write("results", kOtherFile);
-  analysis.send(analysis_at(60));
-  const Outcome outcome = running.get();
-  ASSERT_TRUE(ended_by_itself(outcome));
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(dir.read("results.old"), kUnendedTable + "\n" + block_of(analysis_at(60)));
-  EXPECT_EQ(dir.read("results"), kOtherFile);
+// What becomes of the table's name while the collection reads its
+// analysis output, and what the files hold once it has written.
+struct NameChange {
+  const char* name;
+  std::function<void(const TempDir&)> change;
+  std::vector<std::pair<std::string, std::string>> files_after;
+};
+
+// A table moved to another name keeps the block; one removed gets it in a
+// new table under its name.
+TEST(SharedTable, TableRenamedOrRemovedWhileTheCollectionWaitsGetsTheBlock) {
+  const std::string block = block_of(analysis_at(60));
+  const NameChange cases[] = {
+      {"moved, another file under the name",
+       [](const TempDir& dir) {
+         ASSERT_EQ(::rename(dir.file("results").c_str(), dir.file("results.old").c_str()), 0);
+         dir.write("results", kOtherFile);
+       },
+       {{"results.old", kUnendedTable + "\n" + block}, {"results", kOtherFile}}},
+      {"removed", [](const TempDir& dir) { ASSERT_EQ(::unlink(dir.file("results").c_str()), 0); },
+       {{"results", block}}},
+  };
+  for (const NameChange& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("results", kUnendedTable);
+    HeldAnalysis analysis(dir, "analysis.out");
+    auto running = start(collection(dir, "analysis.out"));
+    analysis.wait_for_reader();
+    wait_until_open(dir.file("results"), 1);
+    c.change(dir);
+    analysis.send(analysis_at(60));
+    const Outcome outcome = running.get();
+    ASSERT_TRUE(ended_by_itself(outcome));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    for (const auto& [name, text] : c.files_after) EXPECT_EQ(dir.read(name), text) << name;
+  }
 }
 
 // Swaps two names over and over until it goes.
@@ -873,21 +896,6 @@ TEST(SharedTable, TableReplacedWhileTheCollectionWaitsGetsTheBlockUnderItsName) 
     EXPECT_EQ(dir.read("results"), c.table_after);
     EXPECT_EQ(dir.read("analysis.out"), analysis);
   }
-}
-
-TEST(SharedTable, TableRemovedWhileTheCollectionReadsGetsTheBlockInANewOne) {
-  TempDir dir;
-  dir.write("results", kEarlierBlocks);
-  HeldAnalysis analysis(dir, "analysis.out");
-  auto running = start(collection(dir, "analysis.out"));
-  analysis.wait_for_reader();
-  wait_until_open(dir.file("results"), 1);
-  ASSERT_EQ(::unlink(dir.file("results").c_str()), 0);
-  analysis.send(analysis_at(60));
-  const Outcome outcome = running.get();
-  ASSERT_TRUE(ended_by_itself(outcome));
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(dir.read("results"), block_of(analysis_at(60)));
 }
 
 // Puts a new copy of the table under its name every `each`, `copies`
