@@ -898,6 +898,26 @@ TEST(SharedTable, TableReplacedWhileTheCollectionWaitsGetsTheBlockUnderItsName) 
   }
 }
 
+// A FIFO that takes the name of a table waited for is written as one
+// named at the first opening is, once it has a reader.
+TEST(SharedTable, FifoPutInPlaceOfATableWaitedForGetsTheBlock) {
+  TempDir dir;
+  dir.write("results", kEarlierBlocks);
+  dir.write("analysis.out", analysis_at(60));
+  auto other = std::make_unique<TableLock>(dir.file("results"), Holder::kOpenFile, F_WRLCK);
+  auto running = start(collection(dir, "analysis.out"));
+  wait_until_open(dir.file("results"), 1);
+  ASSERT_EQ(running.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "did not wait";
+  ASSERT_EQ(::unlink(dir.file("results").c_str()), 0);
+  make_fifo(dir.file("results"));
+  testing_support::FifoReader reader(dir.file("results"), kTimeout);
+  other.reset();
+  EXPECT_EQ(reader.take(), block_of(analysis_at(60)));
+  const Outcome outcome = running.get();
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+}
+
 // Puts a new copy of the table under its name every `each`, `copies`
 // times, the first at once.  Each copy is locked as another collection
 // would lock it before it takes the name, and let go only once the next
