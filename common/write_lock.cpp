@@ -114,12 +114,12 @@ bool WriteLock::held_by_the_starter(int fd) {
 // started this one: this process itself (a wrapper that locks the file
 // and then becomes this program), its parent, or a process further up
 // (a script, through the shells in between).  A holder found not to be
-// one is not followed up the parents again.
+// one is known at the next try without a look at any process: no process
+// that this one descends from is ever found not to be one.
 bool WriteLock::started_this_program(pid_t holder) {
   if (holder <= 0) return false;  // an open file's lock, or a holder this system cannot name
-  if (holder == ::getpid() || holder == ::getppid()) return true;
   if (std::find(not_the_starter_.begin(), not_the_starter_.end(), holder) != not_the_starter_.end()) return false;
-  if (descends_from(holder)) return true;
+  if (holder == ::getpid() || holder == ::getppid() || descends_from(holder)) return true;
   not_the_starter_.push_back(holder);
   return false;
 }
