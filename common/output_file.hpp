@@ -24,9 +24,9 @@ class OutputFile {
     kOrCreate,         // as kCreateOrReplace, but an existing file that may not be written fails at the first write
   };
 
-  // A file that this run has read, under any name, is never emptied or
-  // replaced: the failure "cannot replace the file read on unit n" comes
-  // first, and the file is left untouched.
+  // A file that this run has read, under any name, is never emptied,
+  // replaced or appended to: the failure "cannot replace the file read on
+  // unit n" comes first, and the file is left untouched.
   OutputFile(int unit, std::string_view name, Open how);
   // As above, for a name already turned into the file to open.
   OutputFile(int unit, FileName name, Open how);
