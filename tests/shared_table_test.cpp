@@ -802,6 +802,16 @@ TEST(SharedTable, LockOfAnotherIsWaitedForUntilItGoes) {
   }
 }
 
+// The end of a collection that still met another's lock at the bound of
+// its wait, `waited` after it started into `table`.
+void expect_refused_at_the_bound(const Outcome& outcome, Clock::duration waited, const std::string& table) {
+  ASSERT_TRUE(ended_by_itself(outcome));
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.err, report("cannot write file (still locked by another after 10 s)", table));
+  EXPECT_GE(waited, std::chrono::milliseconds(9900));
+  EXPECT_LT(waited, std::chrono::seconds(15));
+}
+
 // A lock that is never let go fails the collection after ten seconds, and
 // the table is as it was.
 void expect_each_refused_at_the_bound(std::span<const OthersLock> kinds) {
@@ -812,12 +822,7 @@ void expect_each_refused_at_the_bound(std::span<const OthersLock> kinds) {
     SCOPED_TRACE(kinds[k].name);
     const std::string table = HeldTables::table_of(k);
     const Outcome outcome = held.running[k].get();
-    const auto waited = Clock::now() - started;
-    ASSERT_TRUE(ended_by_itself(outcome));
-    EXPECT_EQ(outcome.status, 32);
-    EXPECT_EQ(outcome.err, report("cannot write file (still locked by another after 10 s)", dir.file(table)));
-    EXPECT_GE(waited, std::chrono::milliseconds(9900));
-    EXPECT_LT(waited, std::chrono::seconds(15));
+    expect_refused_at_the_bound(outcome, Clock::now() - started, dir.file(table));
     EXPECT_EQ(dir.read(table), kEarlierBlocks);
   }
 }
@@ -1005,12 +1010,7 @@ TEST(SharedTable, TableReplacedUntilTheBoundFailsTheCollection) {
   Invocation run = collection(dir, "analysis.out");
   run.timeout = std::chrono::seconds(20);
   const Outcome outcome = testing_support::run(run);
-  const auto waited = Clock::now() - started;
-  ASSERT_TRUE(ended_by_itself(outcome));
-  EXPECT_EQ(outcome.status, 32);
-  EXPECT_EQ(outcome.err, report("cannot write file (still locked by another after 10 s)", dir.file("results")));
-  EXPECT_GE(waited, std::chrono::milliseconds(9900));
-  EXPECT_LT(waited, std::chrono::seconds(15));
+  expect_refused_at_the_bound(outcome, Clock::now() - started, dir.file("results"));
   EXPECT_EQ(replacer.copies(), std::vector<std::string>(3, kEarlierBlocks));
 }
 
